@@ -1,0 +1,36 @@
+# Octave MEX files, built from the same sources and flags as everything else.
+find_program(MKOCTFILE mkoctfile)
+find_program(OCTAVE_CLI octave-cli)
+if(NOT MKOCTFILE OR NOT OCTAVE_CLI)
+  message(FATAL_ERROR
+    "mexsig needs GNU Octave and its development files (octave-cli and mkoctfile).\n"
+    "Install the Debian packages: apt-get install octave liboctave-dev")
+endif()
+
+execute_process(COMMAND ${MKOCTFILE} -p OCTINCLUDEDIR
+  OUTPUT_VARIABLE OCTAVE_INCLUDE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(OCTAVE_INCLUDE_DIRS ${OCTAVE_INCLUDE_DIR} ${OCTAVE_INCLUDE_DIR}/..)
+
+# MEX files resolve the host's symbols when Octave loads them, as mkoctfile --mex links them.
+function(mexsig_add_octave_mex name)
+  add_library(${name}_mex MODULE src/${name}.cpp src/mexversion.c)
+  target_include_directories(${name}_mex PRIVATE ${CMAKE_SOURCE_DIR}/src ${OCTAVE_INCLUDE_DIRS})
+  target_compile_definitions(${name}_mex PRIVATE MATLAB_MEX_FILE)
+  target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
+  set_target_properties(${name}_mex PROPERTIES
+    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${MEXSIG_MEX_DIR}
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
+  # The help text sits beside the binary, where `help name` finds it.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/inst/${name}.m)
+    add_custom_command(TARGET ${name}_mex POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/inst/${name}.m ${MEXSIG_MEX_DIR}/${name}.m)
+  endif()
+endfunction()
+
+foreach(plugin ${MEXSIG_PLUGINS})
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/${plugin}.cpp)
+    mexsig_add_octave_mex(${plugin})
+    list(APPEND MEXSIG_BUILT_PLUGINS ${plugin})
+  endif()
+endforeach()
