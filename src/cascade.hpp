@@ -17,6 +17,23 @@ inline void cascadeRunScalar(const double* input, std::size_t nSamples, std::siz
                              const double* b1, const double* b2, double* state1, double* state2,
                              double* output)
 {
+    if (nChannels == 1) {
+        // The state lives in registers: stores through the pointers would sit on the
+        // sample-to-sample dependency chain.
+        double s1 = state1[0];
+        double s2 = state2[0];
+        const double k0 = a0[0], k1 = a1[0], k2 = a2[0], m1 = b1[0], m2 = b2[0];
+        for (std::size_t n = 0; n < nSamples; ++n) {
+            const double x = input[n];
+            const double y = s1 + k0 * x;
+            output[n] = y;
+            s1 = s2 + (k1 * x - m1 * y);
+            s2 = k2 * x - m2 * y;
+        }
+        state1[0] = s1;
+        state2[0] = s2;
+        return;
+    }
     for (std::size_t n = 0; n < nSamples; ++n) {
         double x = input[n];
         double* out = output + n * nChannels;
