@@ -208,6 +208,28 @@ TEST(DtwKernel, DocumentedExamples)
     }
 }
 
+TEST(DtwKernel, DistancesRoundInTheExtendedFormat)
+{
+    const double tieOf1 = 1.0 + std::ldexp(1.0, -24);  // halfway between two singles
+    struct Case {
+        Sequences s;
+        double distance;
+    } cases[] = {
+        // The difference 1 + 2^-24 + 2^-60 is kept in extended and rounds up to 1 + 2^-23; a
+        // double difference would sit on the tie and round to 1.
+        {fromValues(1, {tieOf1, 0}, {-std::ldexp(1.0, -60), 0}), 1.0f + std::ldexp(1.0f, -22)},
+        // (1 + 2^-12)^2 is a tie of singles; the extended sum keeps the 2^-60 that tips it up.
+        {fromValues(2, {1.0 + std::ldexp(1.0, -12), std::ldexp(1.0, -30), 0, 0}, {0, 0, 0, 0}),
+         1.0f + std::ldexp(1.0f, -11) + std::ldexp(1.0f, -23)},
+        // A square beyond the single range is an infinity.
+        {fromValues(1, {2e19, 0}, {0, 0}), testdata::kInf},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kernel(c.s).cost, c.distance);
+        expectSameAsReference(c.s);
+    }
+}
+
 TEST(DtwKernel, IdenticalSequencesAlignOnTheDiagonal)
 {
     // Repeated frames make slanted moves as cheap as the diagonal; every tie goes diagonal.
