@@ -40,10 +40,25 @@ inline float frameDistance(const double* a, const double* b, std::size_t count)
     return extToFloat(sum);
 }
 
+// Two frames of s2 at a time: the two sums are independent chains, so one's additions fill the
+// other's latency. Each sum still adds its own squares in component order.
 inline void distanceRow(const double* frame, const double* s2, std::size_t m, std::size_t k,
                         float* row)
 {
-    for (std::size_t j = 0; j < m; ++j) {
+    std::size_t j = 0;
+    for (; j + 1 < m; j += 2) {
+        const double* b0 = s2 + j * k;
+        const double* b1 = b0 + k;
+        Extended sum0 = extFromFloat(0.0f);
+        Extended sum1 = extFromFloat(0.0f);
+        for (std::size_t c = 0; c < k; ++c) {
+            sum0 = extAdd(sum0, extSquare(extToFloat(extDifference(frame[c], b0[c]))));
+            sum1 = extAdd(sum1, extSquare(extToFloat(extDifference(frame[c], b1[c]))));
+        }
+        row[j] = extToFloat(sum0);
+        row[j + 1] = extToFloat(sum1);
+    }
+    if (j < m) {
         row[j] = frameDistance(frame, s2 + j * k, k);
     }
 }
@@ -62,16 +77,12 @@ inline void costRow(const float* before2, const float* before1, const float* dPr
         const Extended c2 = extAdd(extFromFloat(before1[j - 1]), here);
         const Extended c3 = extAdd(extAdd(extFromFloat(before1[j - 2]), extFromFloat(d[j - 1])), here);
         // A slanted move must be strictly cheaper than both others; ties and NaNs go diagonal.
-        Extended best = c2;
-        unsigned code = kDiagonal;
-        if (extLess(c1, c2) && extLess(c1, c3)) {
-            best = c1;
-            code = kTwoForOne;
-        } else if (extLess(c3, c1) && extLess(c3, c2)) {
-            best = c3;
-            code = kOneForTwo;
-        }
-        cost[j] = extToFloat(best);
+        // Chosen without branches: with ordinary data the winner is unpredictable.
+        const unsigned take1 = unsigned(extLess(c1, c2)) & unsigned(extLess(c1, c3));
+        const unsigned take3 = unsigned(extLess(c3, c1)) & unsigned(extLess(c3, c2));
+        const float rounded[3] = {extToFloat(c2), extToFloat(c1), extToFloat(c3)};
+        const unsigned code = kDiagonal - take1 + take3;
+        cost[j] = rounded[take1 + 2 * take3];
         packed |= code << (2 * (j & 3));
         if ((j & 3) == 3 || j + 1 == m) {
             codes[j >> 2] = static_cast<std::uint8_t>(packed);
