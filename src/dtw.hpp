@@ -16,7 +16,11 @@ namespace mexsig {
 
 // Every block the alignment takes comes from here; tests point it at a failing or counting
 // allocator. Whatever it returns is released with std::free, so it must hand out malloc memory.
+// One variable for the whole program, but never exported from a plug-in.
 using DtwAllocate = void* (*)(std::size_t);
+#if defined(__GNUC__)
+__attribute__((visibility("hidden")))
+#endif
 inline DtwAllocate dtwAllocate = std::malloc;
 
 namespace {
