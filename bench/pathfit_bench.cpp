@@ -34,9 +34,9 @@ void align(benchmark::State& st)
         std::int16_t* p1 = nullptr;
         std::int16_t* p2 = nullptr;
         bytesTaken = 0;
-        const double cost = kReference
-                                ? reference::pathfit(s1.data(), frames, s2.data(), frames, k, &p1, &p2)
-                                : mexsig::timeWarp(s1.data(), frames, s2.data(), frames, k, &p1, &p2);
+        const double cost =
+            kReference ? reference::pathfit(s1.data(), frames, s2.data(), frames, k, &p1, &p2)
+                       : mexsig::timeWarp(s1.data(), frames, s2.data(), frames, k, &p1, &p2);
         benchmark::DoNotOptimize(cost);
         std::free(p1);
         std::free(p2);

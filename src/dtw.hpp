@@ -77,9 +77,11 @@ inline void costRow(const float* before2, const float* before1, const float* dPr
     unsigned packed = 0;
     for (std::size_t j = 2; j < m; ++j) {
         const Extended here = extFromFloat(d[j]);
-        const Extended c1 = extAdd(extAdd(extFromFloat(before2[j - 1]), extFromFloat(dPrev[j])), here);
+        const Extended c1 =
+            extAdd(extAdd(extFromFloat(before2[j - 1]), extFromFloat(dPrev[j])), here);
         const Extended c2 = extAdd(extFromFloat(before1[j - 1]), here);
-        const Extended c3 = extAdd(extAdd(extFromFloat(before1[j - 2]), extFromFloat(d[j - 1])), here);
+        const Extended c3 =
+            extAdd(extAdd(extFromFloat(before1[j - 2]), extFromFloat(d[j - 1])), here);
         // A slanted move must be strictly cheaper than both others; ties and NaNs go diagonal.
         // Chosen without branches: with ordinary data the winner is unpredictable.
         const unsigned take1 = unsigned(extLess(c1, c2)) & unsigned(extLess(c1, c3));
