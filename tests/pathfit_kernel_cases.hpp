@@ -296,6 +296,28 @@ TEST(DtwKernel, FailedAllocationOrCountsOutOfRangeStoreNothing)
     }
 }
 
+std::size_t bytesTaken = 0;
+
+void* countBytes(std::size_t bytes)
+{
+    bytesTaken += bytes;
+    return std::malloc(bytes);
+}
+
+TEST(DtwKernel, HeapGrowsByAQuarterBytePerCell)
+{
+    for (int frames : {600, 2000}) {
+        const Sequences s = uniformPair(1, frames, frames + 3, -1, 1, 6);
+        bytesTaken = 0;
+        mexsig::dtwAllocate = countBytes;
+        const Alignment a = kernel(s);
+        mexsig::dtwAllocate = std::malloc;
+        const double cells = double(s.n) * double(s.m);
+        EXPECT_LE(double(bytesTaken), 0.25 * cells + 30.0 * (s.n + s.m)) << frames;
+        EXPECT_EQ(a.p1.size(), std::size_t(s.n));
+    }
+}
+
 TEST(DtwKernel, LargestFrameNumbersFitThePaths)
 {
     const Sequences s = uniformPair(1, 32767, 3, 0, 1, 8);
