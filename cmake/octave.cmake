@@ -21,12 +21,14 @@ function(mexsig_add_octave_mex name)
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${MEXSIG_MEX_DIR}
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
-  # The help text sits beside the binary, where `help name` finds it.
-  if(EXISTS ${CMAKE_SOURCE_DIR}/inst/${name}.m)
-    add_custom_command(TARGET ${name}_mex POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/inst/${name}.m ${MEXSIG_MEX_DIR}/${name}.m)
-  endif()
 endfunction()
+
+# The help texts sit beside the binaries, where `help name` finds them.
+file(GLOB help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inst/*.m)
+foreach(file ${help_files})
+  get_filename_component(name ${file} NAME)
+  configure_file(${file} ${MEXSIG_MEX_DIR}/${name} COPYONLY)
+endforeach()
 
 foreach(plugin ${MEXSIG_PLUGINS})
   if(EXISTS ${CMAKE_SOURCE_DIR}/src/${plugin}.cpp)

@@ -37,4 +37,27 @@ function mexsig_demo ()
   legend (arrayfun (@(c) sprintf ("after section %d", c), 1:rows (k), "UniformOutput", false));
   print ("-dpng", "biqchain.png");
   printf ("plot written to demo/biqchain.png\n");
+
+  align_demo ();
+end
+
+## Two versions of one feature sequence, the second slowed down unevenly, aligned by pathfit.
+function align_demo ()
+  t = linspace (0, 1, 60);
+  s1 = [sin(2*pi*3*t); cos(2*pi*2*t); t];
+  u = linspace (0, 1, 90) .^ 1.3;
+  s2 = [sin(2*pi*3*u); cos(2*pi*2*u); u];
+  [err, p1, p2] = pathfit (s1, s2);
+  printf ("pathfit: alignment cost %.6g over %d x %d frames\n", err, columns (s1), columns (s2));
+  printf ("  frame 30 of s1 matches frame %d of s2; frame 45 of s2 matches frame %d of s1\n", ...
+          p1(30), p2(45));
+
+  d = squeeze (sum ((permute (s1, [2 3 1]) - permute (s2, [3 2 1])) .^ 2, 3));
+  figure ("visible", "off");
+  imagesc (d); axis xy; colorbar; hold on;
+  plot (p1, 1:columns (s1), "w-", "linewidth", 2);
+  xlabel ("frame of s2"); ylabel ("frame of s1");
+  title (sprintf ("pathfit: path over the local distances, cost %.4g", err));
+  print ("-dpng", "pathfit.png");
+  printf ("plot written to demo/pathfit.png\n");
 end

@@ -6,7 +6,7 @@ set -eu
 packages=""
 for group in "$@"; do
     case "$group" in
-        base) packages="$packages cmake make g++ libgtest-dev libbenchmark-dev octave liboctave-dev python3-numpy python3-scipy binutils" ;;
+        base) packages="$packages cmake make g++ libgtest-dev libbenchmark-dev octave liboctave-dev python3-numpy python3-scipy binutils gnuplot-nox" ;;
         *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
