@@ -138,6 +138,25 @@ TEST_P(CascadeKernel, SpecialValuesInInputStateAndCoefficients)
     }
 }
 
+// Where every value is a signed zero or a subnormal, only the exact operations keep each sign.
+TEST_P(CascadeKernel, SignedZerosAndSubnormals)
+{
+    std::mt19937 rng(5);
+    auto pick = [&rng]() {
+        const double values[] = {0.0, -0.0, testdata::kSubnormal, -testdata::kSubnormal, 1.0};
+        return values[rng() % 5];
+    };
+    for (std::size_t channels : {2, 7, 8, 13}) {
+        Filter f{channels, std::vector<double>(channels * 5), std::vector<double>(channels * 2)};
+        for (double& v : f.coeffs) v = pick();
+        for (double& v : f.state) v = pick();
+        std::vector<double> x(140);
+        for (double& v : x) v = pick();
+        SCOPED_TRACE(testing::Message() << "C=" << channels);
+        expectSame(runKernel(f, x), runReference(f, x));
+    }
+}
+
 TEST_P(CascadeKernel, PiecesEqualTheWhole)
 {
     const Filter f = randomFilter(12, 0.6, 7);
