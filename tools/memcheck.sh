@@ -32,7 +32,7 @@ for file in "$root"/tests/octave/*_test.m; do
       --num-callers=40 --suppressions="$root/tests/tools/octave.supp" \
       --log-file="$logs/$name.log" \
       octave-cli --no-gui --norc --quiet --no-window-system --eval \
-      "addpath('$build/mex', '$root/tests/octave'); [n, nmax] = test('$file', 'quiet', stdout); printf('%d passed, %d failed\n', n, nmax - n); exit(double(n != nmax || nmax == 0));" \
+      "addpath('$build/mex', '$root/tests/octave'); run_suite('$file');" \
       > "$logs/$name.out" 2>&1
   ) &
   pids="$pids $!:$name"
