@@ -32,12 +32,17 @@ inline bool gainLanesAvailable(GainLanes lanes)
     return false;
 }
 
-inline GainLanes fastestGainLanes()
+// Lanes only cover channels that have a right neighbour, so a signal with no more channels than
+// a lane type is wide runs entirely on the scalar tail, which is faster on the narrower types.
+inline GainLanes fastestGainLanes(std::size_t nChannels)
 {
-    if (gainLanesAvailable(GainLanes::kAvx2)) {
+    if (nChannels > 4 && gainLanesAvailable(GainLanes::kAvx2)) {
         return GainLanes::kAvx2;
     }
-    return gainLanesAvailable(GainLanes::kSse2) ? GainLanes::kSse2 : GainLanes::kPortable;
+    if (nChannels > 2 && gainLanesAvailable(GainLanes::kSse2)) {
+        return GainLanes::kSse2;
+    }
+    return GainLanes::kPortable;
 }
 
 // One forward stage on one sample of all channels; out may be in.
@@ -57,10 +62,10 @@ inline void inverseGainStage(const double* in, double* out, double* st, double e
 }
 
 // Every sample through stages 0 .. S - 1; stage 0 writes the output column, the others rewrite
-// it in place. Needs C, S >= 1; the lanes must be available.
+// it in place. Needs C, S >= 1; the lanes must be available (fastestGainLanes picks them).
 inline void gainForwardRun(const double* input, double* output, double* state,
                            const double* coeffs, std::size_t nChannels, std::size_t nSamples,
-                           std::size_t nStages, GainLanes lanes = fastestGainLanes())
+                           std::size_t nStages, GainLanes lanes)
 {
     switch (lanes) {
 #if defined(MEXSIG_GAIN_AVX2)
@@ -84,7 +89,7 @@ inline void gainForwardRun(const double* input, double* output, double* state,
 // Every sample through stages S - 1 .. 0; stage S - 1 writes the output column.
 inline void gainReverseRun(const double* input, double* output, double* state,
                            const double* coeffs, std::size_t nChannels, std::size_t nSamples,
-                           std::size_t nStages, GainLanes lanes = fastestGainLanes())
+                           std::size_t nStages, GainLanes lanes)
 {
     switch (lanes) {
 #if defined(MEXSIG_GAIN_AVX2)

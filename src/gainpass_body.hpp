@@ -50,8 +50,9 @@ inline void stageOverLanes(const double* in, double* out, double* st, GainWeight
 constexpr std::size_t kStageChunk = 16;
 constexpr std::size_t kBlockDoubles = 2048;
 
+// Kept out of line: one copy per lane type, scheduled the same wherever it is called from.
 template <class Lanes>
-inline void forwardPass(const double* input, double* output, double* state, const double* coeffs,
+[[gnu::noinline]] void forwardPass(const double* input, double* output, double* state, const double* coeffs,
                         std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
 {
     GainWeights weights[kStageChunk];
@@ -76,7 +77,7 @@ inline void forwardPass(const double* input, double* output, double* state, cons
 }
 
 template <class Lanes>
-inline void reversePass(const double* input, double* output, double* state, const double* coeffs,
+[[gnu::noinline]] void reversePass(const double* input, double* output, double* state, const double* coeffs,
                         std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
 {
     GainWeights weights[kStageChunk];

@@ -23,9 +23,10 @@ static void levrinRun(const double* inputData, double* outputData, double* state
     if (nChannels <= 0 || nSamples <= 0 || nStages <= 0) {
         return;
     }
+    const auto channels = static_cast<std::size_t>(nChannels);
     mexsig::gainForwardRun(inputData, outputData, stateArray, levrinParms,
-                           static_cast<std::size_t>(nChannels), static_cast<std::size_t>(nSamples),
-                           static_cast<std::size_t>(nStages));
+                           channels, static_cast<std::size_t>(nSamples),
+                           static_cast<std::size_t>(nStages), mexsig::fastestGainLanes(channels));
 }
 
 extern "C" MEXSIG_EXPORT void mexFunction(int nlhs, mxArray* plhs[], int nrhs,
