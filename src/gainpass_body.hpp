@@ -50,11 +50,47 @@ inline void stageOverLanes(const double* in, double* out, double* st, GainWeight
 constexpr std::size_t kStageChunk = 16;
 constexpr std::size_t kBlockDoubles = 2048;
 
+// With one channel both neighbours are the channel itself and the column is one value, carried
+// from stage to stage in a register rather than through the output column.
+template <bool kInverse>
+inline void singleChannelPass(const double* input, double* output, double* state,
+                              const double* coeffs, std::size_t nSamples, std::size_t nStages)
+{
+    GainWeights weights[kStageChunk];
+    const std::size_t block = kBlockDoubles;
+    for (std::size_t n0 = 0; n0 < nSamples; n0 += block) {
+        const std::size_t n1 = std::min(nSamples, n0 + block);
+        for (std::size_t c0 = 0; c0 < nStages; c0 += kStageChunk) {
+            const std::size_t c1 = std::min(nStages, c0 + kStageChunk);
+            // Chunk j holds stages c0 .. c1 - 1 forward, their mirror S - 1 - k in reverse.
+            for (std::size_t j = c0; j < c1; ++j) {
+                const std::size_t k = kInverse ? nStages - 1 - j : j;
+                weights[j - c0] = gainWeights(coeffs[2 * k + 1], coeffs[2 * k]);
+            }
+            const double* in = c0 == 0 ? input : output;
+            for (std::size_t n = n0; n < n1; ++n) {
+                double x = in[n];
+                for (std::size_t j = c0; j < c1; ++j) {
+                    double* st = state + (kInverse ? nStages - 1 - j : j);
+                    const double s = *st;
+                    *st = kInverse ? inverseChannel(x, &x, s, s, s, weights[j - c0])
+                                   : forwardChannel(x, &x, s, s, s, weights[j - c0]);
+                }
+                output[n] = x;
+            }
+        }
+    }
+}
+
 // Kept out of line: one copy per lane type, scheduled the same wherever it is called from.
 template <class Lanes>
 [[gnu::noinline]] void forwardPass(const double* input, double* output, double* state, const double* coeffs,
                         std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
 {
+    if (nChannels == 1) {
+        singleChannelPass<false>(input, output, state, coeffs, nSamples, nStages);
+        return;
+    }
     GainWeights weights[kStageChunk];
     const std::size_t block = std::max<std::size_t>(1, kBlockDoubles / nChannels);
     for (std::size_t n0 = 0; n0 < nSamples; n0 += block) {
@@ -80,6 +116,10 @@ template <class Lanes>
 [[gnu::noinline]] void reversePass(const double* input, double* output, double* state, const double* coeffs,
                         std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
 {
+    if (nChannels == 1) {
+        singleChannelPass<true>(input, output, state, coeffs, nSamples, nStages);
+        return;
+    }
     GainWeights weights[kStageChunk];
     const std::size_t block = std::max<std::size_t>(1, kBlockDoubles / nChannels);
     for (std::size_t n0 = 0; n0 < nSamples; n0 += block) {
