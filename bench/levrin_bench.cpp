@@ -41,7 +41,8 @@ void gain(benchmark::State& st)
         benchmark::ClobberMemory();
     }
     st.counters["updates/s"] = benchmark::Counter(
-        double(channels * stages * kSamples) * double(st.iterations()), benchmark::Counter::kIsRate);
+        double(channels * stages * kSamples) * double(st.iterations()),
+        benchmark::Counter::kIsRate);
 }
 
 void sizes(benchmark::internal::Benchmark* b)

@@ -62,7 +62,7 @@ inline void singleChannelPass(const double* input, double* output, double* state
         const std::size_t n1 = std::min(nSamples, n0 + block);
         for (std::size_t c0 = 0; c0 < nStages; c0 += kStageChunk) {
             const std::size_t c1 = std::min(nStages, c0 + kStageChunk);
-            // Chunk j holds stages c0 .. c1 - 1 forward, their mirror S - 1 - k in reverse.
+            // j counts the stages in the order they run: stage j forward, S - 1 - j in reverse.
             for (std::size_t j = c0; j < c1; ++j) {
                 const std::size_t k = kInverse ? nStages - 1 - j : j;
                 weights[j - c0] = gainWeights(coeffs[2 * k + 1], coeffs[2 * k]);
@@ -84,8 +84,9 @@ inline void singleChannelPass(const double* input, double* output, double* state
 
 // Kept out of line: one copy per lane type, scheduled the same wherever it is called from.
 template <class Lanes>
-[[gnu::noinline]] void forwardPass(const double* input, double* output, double* state, const double* coeffs,
-                        std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
+[[gnu::noinline]] void forwardPass(const double* input, double* output, double* state,
+                                   const double* coeffs, std::size_t nChannels,
+                                   std::size_t nSamples, std::size_t nStages)
 {
     if (nChannels == 1) {
         singleChannelPass<false>(input, output, state, coeffs, nSamples, nStages);
@@ -113,8 +114,9 @@ template <class Lanes>
 }
 
 template <class Lanes>
-[[gnu::noinline]] void reversePass(const double* input, double* output, double* state, const double* coeffs,
-                        std::size_t nChannels, std::size_t nSamples, std::size_t nStages)
+[[gnu::noinline]] void reversePass(const double* input, double* output, double* state,
+                                   const double* coeffs, std::size_t nChannels,
+                                   std::size_t nSamples, std::size_t nStages)
 {
     if (nChannels == 1) {
         singleChannelPass<true>(input, output, state, coeffs, nSamples, nStages);

@@ -197,7 +197,8 @@ TEST(GainControlKernel, NeighboursAreTheValuesFromBeforeTheUpdate)
         EXPECT_EQ(r.state[2], w * ((0.2 + 0.4) + 0.4));
     });
     Stages one{1, {1.0, 0.25}, {0.3}};
-    forEachForward(one, {0.0}, [&](const Gained& r) { EXPECT_EQ(r.state[0], w * ((0.3 + 0.3) + 0.3)); });
+    forEachForward(one, {0.0},
+                   [&](const Gained& r) { EXPECT_EQ(r.state[0], w * ((0.3 + 0.3) + 0.3)); });
 }
 
 TEST(GainControlKernel, StatesAboveTheLimitBecomeExactlyPointNine)

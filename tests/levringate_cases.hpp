@@ -19,6 +19,8 @@ using ReferencePass = void (*)(const double*, double*, double*, const double*, i
 
 const std::string kError = "LEVRIN argument checking failed.";
 const std::string kCoeffText = "Coefficient Matrix must have 2 rows: Coeffs=[target;epsilon]";
+const std::string kNoStagesText =
+    "Coeffs must have at least one column, one [target;epsilon] per stage\n";
 
 inline std::string usage(const std::string& name)
 {
@@ -68,7 +70,7 @@ inline void rejectedCallsPrintTheirTexts(const char* name)
         {1, {&empty03, &coeffs32}, "Input array is empty\n"},
         {1, {&x, &coeffs32}, kCoeffText},
         {1, {&x, &coeffs12, &state}, kCoeffText},
-        {2, {&x, &coeffs20}, "Coeffs must have at least one column, one [target;epsilon] per stage\n"},
+        {2, {&x, &coeffs20}, kNoStagesText},
         {2, {&x, &coeffs, &state24}, badState(name, 4, 2, 2, 4)},
         {2, {&x, &coeffs, &state42x}, badState(name, 4, 2, 4, 3)},
         {2, {&x, &coeffs, &state32}, badState(name, 4, 2, 3, 2)},
