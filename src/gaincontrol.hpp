@@ -1,0 +1,114 @@
+// The gain-control stage routines and passes, host-free: plain arrays and counts in, results
+// through the same pointers, nothing printed. The passes pick the widest lanes the CPU has.
+#pragma once
+
+#include <cstddef>
+
+#include "gainlanes.hpp"
+
+namespace mexsig {
+namespace {
+
+enum class GainLanes { kPortable, kSse2, kAvx2 };
+
+inline bool gainLanesAvailable(GainLanes lanes)
+{
+    switch (lanes) {
+    case GainLanes::kPortable:
+        return true;
+    case GainLanes::kSse2:
+#if defined(MEXSIG_GAIN_SSE2)
+        return true;
+#else
+        return false;
+#endif
+    case GainLanes::kAvx2:
+#if defined(MEXSIG_GAIN_AVX2)
+        return __builtin_cpu_supports("avx2") != 0;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+// Lanes only cover channels that have a right neighbour, so a signal with no more channels than
+// a lane type is wide runs entirely on the scalar tail, which is faster on the narrower types.
+inline GainLanes fastestGainLanes(std::size_t nChannels)
+{
+    if (nChannels > 4 && gainLanesAvailable(GainLanes::kAvx2)) {
+        return GainLanes::kAvx2;
+    }
+    if (nChannels > 2 && gainLanesAvailable(GainLanes::kSse2)) {
+        return GainLanes::kSse2;
+    }
+    return GainLanes::kPortable;
+}
+
+// One forward stage on one sample of all channels; out may be in.
+inline void gainStage(const double* in, double* out, double* st, double epsilon, double target,
+                      std::size_t nChannels)
+{
+    portable::stageOverLanes<portable::Lanes, false>(in, out, st, gainWeights(epsilon, target),
+                                                     nChannels);
+}
+
+// One inverse stage: divides by the gain and drives the state with the signed input.
+inline void inverseGainStage(const double* in, double* out, double* st, double epsilon,
+                             double target, std::size_t nChannels)
+{
+    portable::stageOverLanes<portable::Lanes, true>(in, out, st, gainWeights(epsilon, target),
+                                                    nChannels);
+}
+
+// Every sample through stages 0 .. S - 1; stage 0 writes the output column, the others rewrite
+// it in place. Needs C, S >= 1; the lanes must be available (fastestGainLanes picks them).
+inline void gainForwardRun(const double* input, double* output, double* state,
+                           const double* coeffs, std::size_t nChannels, std::size_t nSamples,
+                           std::size_t nStages, GainLanes lanes)
+{
+    switch (lanes) {
+#if defined(MEXSIG_GAIN_AVX2)
+    case GainLanes::kAvx2:
+        avx2::forwardPass<avx2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
+                                       nStages);
+        return;
+#endif
+#if defined(MEXSIG_GAIN_SSE2)
+    case GainLanes::kSse2:
+        sse2::forwardPass<sse2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
+                                       nStages);
+        return;
+#endif
+    default:
+        portable::forwardPass<portable::Lanes>(input, output, state, coeffs, nChannels,
+                                               nSamples, nStages);
+    }
+}
+
+// Every sample through stages S - 1 .. 0; stage S - 1 writes the output column.
+inline void gainReverseRun(const double* input, double* output, double* state,
+                           const double* coeffs, std::size_t nChannels, std::size_t nSamples,
+                           std::size_t nStages, GainLanes lanes)
+{
+    switch (lanes) {
+#if defined(MEXSIG_GAIN_AVX2)
+    case GainLanes::kAvx2:
+        avx2::reversePass<avx2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
+                                       nStages);
+        return;
+#endif
+#if defined(MEXSIG_GAIN_SSE2)
+    case GainLanes::kSse2:
+        sse2::reversePass<sse2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
+                                       nStages);
+        return;
+#endif
+    default:
+        portable::reversePass<portable::Lanes>(input, output, state, coeffs, nChannels,
+                                               nSamples, nStages);
+    }
+}
+
+}  // namespace
+}  // namespace mexsig
