@@ -1,0 +1,4 @@
+set(CMAKE_SYSTEM_PROCESSOR mips)
+set(MEXSIG_TRIPLE mips-linux-gnu)
+set(MEXSIG_QEMU qemu-mips)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

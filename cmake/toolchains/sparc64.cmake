@@ -1,0 +1,4 @@
+set(CMAKE_SYSTEM_PROCESSOR sparc64)
+set(MEXSIG_TRIPLE sparc64-linux-gnu)
+set(MEXSIG_QEMU qemu-sparc64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
