@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kSamples = 100000;
 
-template <bool kReference>
+enum class Runner { Reference, Scalar, Dispatched };
+
+template <Runner kRunner>
 void cascade(benchmark::State& st)
 {
     const auto channels = static_cast<std::size_t>(st.range(0));
@@ -21,9 +23,12 @@ void cascade(benchmark::State& st)
     std::vector<double> y(channels * kSamples), s(channels * 2, 0.0);
     const std::size_t c = channels;
     for (auto _ : st) {
-        if (kReference) {
+        if (kRunner == Runner::Reference) {
             reference::biqchainRun(x.data(), int(kSamples), int(c), &k[0], &k[c], &k[2 * c],
                                    &k[3 * c], &k[4 * c], &s[0], &s[c], y.data());
+        } else if (kRunner == Runner::Scalar) {
+            mexsig::cascadeRunScalar(x.data(), kSamples, c, &k[0], &k[c], &k[2 * c], &k[3 * c],
+                                     &k[4 * c], &s[0], &s[c], y.data());
         } else {
             mexsig::cascadeRun(x.data(), kSamples, c, &k[0], &k[c], &k[2 * c], &k[3 * c],
                                &k[4 * c], &s[0], &s[c], y.data());
@@ -35,7 +40,8 @@ void cascade(benchmark::State& st)
         double(channels * kSamples) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(cascade<true>)->Name("biqchain/reference")->Arg(1)->Arg(8)->Arg(100);
-BENCHMARK(cascade<false>)->Name("biqchain/kernel")->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(cascade<Runner::Reference>)->Name("biqchain/reference")->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(cascade<Runner::Scalar>)->Name("biqchain/scalar")->Arg(1)->Arg(8)->Arg(100);
+BENCHMARK(cascade<Runner::Dispatched>)->Name("biqchain/kernel")->Arg(1)->Arg(8)->Arg(100);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The biquad cascade: every section in transposed direct form II, the output of section c the
 // input of section c + 1. Each product, sum and difference is one double rounding, in the
-// documented order.
+// documented order, on every path.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,12 @@
 namespace mexsig {
 namespace {
 
-inline void cascadeRun(const double* input, std::size_t nSamples, std::size_t nChannels,
-                       const double* a0, const double* a1, const double* a2, const double* b1,
-                       const double* b2, double* state1, double* state2, double* output)
+// The plain schedule: samples outer, sections inner. Also the path for compilers without
+// vector extensions.
+inline void cascadeRunScalar(const double* input, std::size_t nSamples, std::size_t nChannels,
+                             const double* a0, const double* a1, const double* a2,
+                             const double* b1, const double* b2, double* state1, double* state2,
+                             double* output)
 {
     for (std::size_t n = 0; n < nSamples; ++n) {
         double x = input[n];
@@ -25,6 +28,108 @@ inline void cascadeRun(const double* input, std::size_t nSamples, std::size_t nC
             x = y;
         }
     }
+}
+
+}  // namespace
+}  // namespace mexsig
+
+#if defined(__GNUC__)
+#define MEXSIG_CASCADE_LANES 1
+// The vector helpers are internal and inlined: no call crosses the ABI they warn about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace mexsig {
+namespace {
+#define MEXSIG_LANES_NS portable
+#define MEXSIG_LANES_WIDTH 2
+#include "cascade_lanes.inc"
+#undef MEXSIG_LANES_WIDTH
+#undef MEXSIG_LANES_NS
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MEXSIG_CASCADE_AVX2 1
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+#define MEXSIG_LANES_NS avx2
+#define MEXSIG_LANES_WIDTH 4
+#include "cascade_lanes.inc"
+#undef MEXSIG_LANES_WIDTH
+#undef MEXSIG_LANES_NS
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+}  // namespace
+}  // namespace mexsig
+#pragma GCC diagnostic pop
+#endif
+
+namespace mexsig {
+namespace {
+
+enum class CascadePath { Scalar, Portable, Avx2 };
+
+inline bool cascadePathAvailable(CascadePath path)
+{
+    switch (path) {
+    case CascadePath::Scalar:
+        return true;
+    case CascadePath::Portable:
+#if defined(MEXSIG_CASCADE_LANES)
+        return true;
+#else
+        return false;
+#endif
+    case CascadePath::Avx2:
+#if defined(MEXSIG_CASCADE_AVX2)
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+inline void cascadeRunOn(CascadePath path, const double* input, std::size_t nSamples,
+                         std::size_t nChannels, const double* a0, const double* a1,
+                         const double* a2, const double* b1, const double* b2, double* state1,
+                         double* state2, double* output)
+{
+    switch (path) {
+#if defined(MEXSIG_CASCADE_AVX2)
+    case CascadePath::Avx2:
+        avx2::cascadeRunLanes(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2,
+                              output);
+        return;
+#endif
+#if defined(MEXSIG_CASCADE_LANES)
+    case CascadePath::Portable:
+        portable::cascadeRunLanes(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2,
+                                  output);
+        return;
+#endif
+    default:
+        cascadeRunScalar(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2, output);
+        return;
+    }
+}
+
+// One section has nothing to spread over lanes; from two on, the skewed lanes pay.
+inline void cascadeRun(const double* input, std::size_t nSamples, std::size_t nChannels,
+                       const double* a0, const double* a1, const double* a2, const double* b1,
+                       const double* b2, double* state1, double* state2, double* output)
+{
+    CascadePath path = CascadePath::Scalar;
+    if (nChannels >= 2) {
+        path = cascadePathAvailable(CascadePath::Avx2) ? CascadePath::Avx2 : CascadePath::Portable;
+    }
+    cascadeRunOn(path, input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2, output);
 }
 
 }  // namespace

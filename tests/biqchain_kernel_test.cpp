@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "biqchain_reference.hpp"
@@ -28,13 +29,24 @@ struct Filtered {
     std::vector<double> state;
 };
 
+using mexsig::CascadePath;
+
+// Every test runs on every path this machine has, through the dispatcher and forced.
+CascadePath currentPath = CascadePath::Scalar;
+bool useDispatcher = true;
+
 Filtered runKernel(const Filter& f, const std::vector<double>& x)
 {
     Filtered r{std::vector<double>(f.channels * x.size(), -7.0), f.state};
     const double* k = f.coeffs.data();
     const std::size_t c = f.channels;
-    mexsig::cascadeRun(x.data(), x.size(), c, k, k + c, k + 2 * c, k + 3 * c, k + 4 * c,
-                       r.state.data(), r.state.data() + c, r.output.data());
+    if (useDispatcher) {
+        mexsig::cascadeRun(x.data(), x.size(), c, k, k + c, k + 2 * c, k + 3 * c, k + 4 * c,
+                           r.state.data(), r.state.data() + c, r.output.data());
+    } else {
+        mexsig::cascadeRunOn(currentPath, x.data(), x.size(), c, k, k + c, k + 2 * c, k + 3 * c,
+                             k + 4 * c, r.state.data(), r.state.data() + c, r.output.data());
+    }
     return r;
 }
 
@@ -55,11 +67,38 @@ void expectSame(const Filtered& got, const Filtered& want)
     EXPECT_EQ(testdata::firstMismatch(got.state, want.state), -1);
 }
 
-TEST(CascadeKernel, MatchesReferenceOverSizes)
+struct PathCase {
+    const char* name;
+    bool dispatcher;
+    CascadePath path;
+};
+
+class CascadeKernel : public testing::TestWithParam<PathCase> {
+protected:
+    void SetUp() override
+    {
+        if (!GetParam().dispatcher && !mexsig::cascadePathAvailable(GetParam().path)) {
+            GTEST_SKIP() << "path not available on this machine";
+        }
+        useDispatcher = GetParam().dispatcher;
+        currentPath = GetParam().path;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, CascadeKernel,
+                         testing::Values(PathCase{"dispatched", true, CascadePath::Scalar},
+                                         PathCase{"scalar", false, CascadePath::Scalar},
+                                         PathCase{"portable", false, CascadePath::Portable},
+                                         PathCase{"avx2", false, CascadePath::Avx2}),
+                         [](const testing::TestParamInfo<PathCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(CascadeKernel, MatchesReferenceOverSizes)
 {
     std::uint32_t seed = 1;
     for (std::size_t channels : {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 33, 100}) {
-        for (std::size_t samples : {0, 1, 2, 3, 17, 500}) {
+        for (std::size_t samples : {0, 1, 2, 3, 7, 8, 9, 17, 500}) {
             // Spread 0.6 keeps most sections stable, 3.0 makes them blow up to Inf and NaN.
             for (double spread : {0.6, 3.0}) {
                 SCOPED_TRACE(testing::Message() << "C=" << channels << " N=" << samples
@@ -72,20 +111,20 @@ TEST(CascadeKernel, MatchesReferenceOverSizes)
     }
 }
 
-TEST(CascadeKernel, SpecialValuesInInputStateAndCoefficients)
+TEST_P(CascadeKernel, SpecialValuesInInputStateAndCoefficients)
 {
     const double specials[] = {kNaN, kInf, -kInf, testdata::kSubnormal, -0.0, 1e300, -1e-300};
     std::uint32_t seed = 100;
     for (double special : specials) {
         for (int where = 0; where < 3; ++where) {
-            Filter f = randomFilter(9, 0.6, seed++);
+            Filter f = randomFilter(13, 0.6, seed++);
             auto x = testdata::uniform(64, -1.0, 1.0, seed++);
             if (where == 0) {
                 x[5] = special;
             } else if (where == 1) {
                 f.state[3] = special;
             } else {
-                f.coeffs[4 * 9 + 2] = special;
+                f.coeffs[4 * 13 + 9] = special;
             }
             SCOPED_TRACE(testing::Message() << "special=" << special << " where=" << where);
             expectSame(runKernel(f, x), runReference(f, x));
@@ -93,7 +132,7 @@ TEST(CascadeKernel, SpecialValuesInInputStateAndCoefficients)
     }
 }
 
-TEST(CascadeKernel, PiecesEqualTheWhole)
+TEST_P(CascadeKernel, PiecesEqualTheWhole)
 {
     const Filter f = randomFilter(12, 0.6, 7);
     const auto x = testdata::uniform(1000, -1.0, 1.0, 8);
@@ -109,7 +148,7 @@ TEST(CascadeKernel, PiecesEqualTheWhole)
     }
 }
 
-TEST(CascadeKernel, DocumentedResponses)
+TEST_P(CascadeKernel, DocumentedResponses)
 {
     // One section at rest fed an impulse.
     const double a0 = 0.5, a1 = 0.25, a2 = -0.125, b1 = -0.75, b2 = 0.375;

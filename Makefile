@@ -1,0 +1,36 @@
+# make demo: set up, build, run the demo.   make test: set up, build, run every test.
+BUILD ?= build
+NATIVE_BUILD ?= build-native
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+
+.PHONY: all deps build build-native demo test test-default test-native clean
+
+all: build
+
+deps:
+	@sh tools/deps.sh base
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-native: deps
+	cmake -S . -B $(NATIVE_BUILD) $(CMAKE_FLAGS) -DMEXSIG_NATIVE=ON
+	cmake --build $(NATIVE_BUILD) -j $(JOBS)
+
+demo: build
+	cd demo && octave-cli --no-gui --norc --quiet --no-window-system \
+		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
+
+# Every test, then the same suite again built with -O3 -march=native: the bits must not move.
+test: test-default test-native
+
+test-default: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+test-native: build-native
+	ctest --test-dir $(NATIVE_BUILD) -j $(JOBS) --output-on-failure --no-tests=error
+
+clean:
+	rm -rf $(BUILD) $(NATIVE_BUILD)

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Each built plug-in exports mexFunction and mexVersion (and pathfit its kernel) as C symbols,
+# and none of its internal routines.
+set -eu
+dir=$1
+status=0
+for file in "$dir"/*.mex; do
+    name=$(basename "$file" .mex)
+    want="mexFunction mexVersion"
+    [ "$name" = pathfit ] && want="$want pathfit"
+    exported=$(nm -D --defined-only "$file" | awk '$2 == "T" { print $3 }')
+    for symbol in $want; do
+        if ! echo "$exported" | grep -qx "$symbol"; then
+            echo "$name: $symbol is not exported as a C function"; status=1
+        fi
+    done
+    internal=$(echo "$exported" | grep -E 'mexsig|CheckArguments|Run$|^levrin$' || true)
+    if [ -n "$internal" ]; then
+        echo "$name exports internal routines: $internal"; status=1
+    fi
+    [ $status -eq 0 ] && echo "$name exports: $(echo $exported)"
+done
+exit $status

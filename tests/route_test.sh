@@ -1,0 +1,43 @@
+#!/bin/sh
+# Every plug-in built with the host's wrapper alone (tools/mkmex.sh), also at -O3 -march=native,
+# exports its entry points and gives the same bytes as the CMake build.
+set -eu
+top=$1
+build=$2
+route=$build/route
+plugins=$(cd "$build/mex" && ls *.mex | sed 's/\.mex$//')
+
+status=0
+for p in $plugins; do
+    "$top/tools/mkmex.sh" "$p" "$route/plain"
+    "$top/tools/mkmex.sh" "$p" "$route/native" -O3 -march=native
+done
+
+run() {
+    octave-cli --no-gui --norc --quiet --no-window-system \
+        --eval "addpath('$1', '$top/tests/octave'); route_outputs('$2');" 2>/dev/null
+}
+run "$build/mex" "$route/cmake.bin"
+for variant in plain native; do
+    run "$route/$variant" "$route/$variant.bin"
+    if cmp -s "$route/cmake.bin" "$route/$variant.bin"; then
+        echo "same bytes: CMake build and mkoctfile build ($variant)"
+    else
+        echo "DIFFERENT bytes: CMake build and mkoctfile build ($variant)"
+        status=1
+    fi
+done
+# The comparison has teeth: where the CPU has FMA, letting GCC fuse changes the bytes.
+if grep -qw fma /proc/cpuinfo; then
+    for p in $plugins; do
+        "$top/tools/mkmex.sh" "$p" "$route/fused" -O3 -march=native -ffp-contract=fast
+    done
+    run "$route/fused" "$route/fused.bin"
+    if cmp -s "$route/cmake.bin" "$route/fused.bin"; then
+        echo "a fused build gave the same bytes: the comparison cannot see fusing"; status=1
+    else
+        echo "a fused build differs, as it should"
+    fi
+fi
+[ -s "$route/cmake.bin" ] || { echo "no output written"; status=1; }
+exit $status

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Installs the Debian packages a task needs: as root with apt-get, otherwise it prints the command.
+# usage: tools/deps.sh GROUP...   (groups: base)
+set -eu
+
+packages=""
+for group in "$@"; do
+    case "$group" in
+        base) packages="$packages cmake make g++ libgtest-dev libbenchmark-dev octave liboctave-dev python3-numpy python3-scipy binutils" ;;
+        *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
+    esac
+done
+
+missing=""
+for p in $packages; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends $missing
+else
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y$missing" >&2
+    exit 1
+fi
