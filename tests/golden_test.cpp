@@ -24,7 +24,9 @@ std::map<std::string, std::string> readGolden()
         std::string name;
         std::string hash;
         fields >> name >> hash;
-        golden[name] = hash;
+        if (golden::isKernel(name.substr(0, name.find('/')))) {
+            golden[name] = hash;
+        }
     }
     return golden;
 }
