@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -24,6 +25,17 @@ inline std::vector<double> uniform(std::size_t count, double lo, double hi, std:
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kSubnormal = std::numeric_limits<double>::denorm_min() * 12345.0;
+
+// A sweep of `count` cases, a hundredth of it when MEXSIG_SMALL_SWEEPS is set: under emulation
+// the cross-target runs keep the same cases, only fewer of them.
+inline long sweepSize(long count)
+{
+    const char* small = std::getenv("MEXSIG_SMALL_SWEEPS");
+    if (small != nullptr && *small != '\0' && *small != '0') {
+        return count / 100 > 0 ? count / 100 : 1;
+    }
+    return count;
+}
 
 // Bytes equal, except that any NaN matches any NaN: its sign and payload are the hardware's.
 inline bool sameBits(double a, double b)

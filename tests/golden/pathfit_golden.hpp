@@ -1,0 +1,90 @@
+// Golden cases of the alignment kernel: ordinary sequences, the documented small alignments,
+// ties between moves, ends that no path reaches, and distances that overflow or vanish in
+// single or sit on near-ties of the extended sums.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dtw.hpp"
+#include "golden/golden.hpp"
+
+namespace golden {
+
+// Path entries that the back-tracking never visits keep what the allocation held: a fixed
+// pattern, so that the hash covers them too.
+inline void* patternedAllocate(std::size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    if (block != nullptr) {
+        std::memset(block, 0xA5, bytes);
+    }
+    return block;
+}
+
+inline Hash runAlignment(const std::vector<double>& s1, int n, const std::vector<double>& s2,
+                         int m, int k)
+{
+    const mexsig::DtwAllocate saved = mexsig::dtwAllocate;
+    mexsig::dtwAllocate = patternedAllocate;
+    std::int16_t* p1 = nullptr;
+    std::int16_t* p2 = nullptr;
+    Hash h;
+    h.add(mexsig::timeWarp(s1.data(), n, s2.data(), m, k, &p1, &p2));
+    mexsig::dtwAllocate = saved;
+    h.add(std::vector<std::int16_t>(p1, p1 + (p1 ? n : 0)));
+    h.add(std::vector<std::int16_t>(p2, p2 + (p2 ? m : 0)));
+    std::free(p1);
+    std::free(p2);
+    return h;
+}
+
+inline std::vector<double> frames(Rng& rng, int count, double (*value)(Rng&))
+{
+    std::vector<double> v(static_cast<std::size_t>(count));
+    for (double& x : v) {
+        x = value(rng);
+    }
+    return v;
+}
+
+inline void pathfitGolden(Recorder& out)
+{
+    out.record("two-by-two", runAlignment({0.5, 1.5}, 2, {0.25, 2.0}, 2, 1));
+    out.record("two-for-one", runAlignment({0, 1, 2, 3}, 4, {0, 1, 3}, 3, 1));
+    out.record("diagonal-tie", runAlignment({0, 0, 0, 1, 0}, 5, {0, 0, 1, 0, 1}, 5, 1));
+    out.record("unreachable-end", runAlignment({0, 1, 2, 3, 4}, 5, {0, 1, 2}, 3, 1));
+    out.record("no-components", runAlignment({}, 4, {}, 5, 0));
+
+    Rng rng(0xD7);
+    struct Shape {
+        const char* name;
+        int n;
+        int m;
+        int k;
+        double (*value)(Rng&);
+    };
+    const Shape shapes[] = {
+        {"ordinary", 40, 52, 3, [](Rng& r) { return r.uniform(-1.0, 1.0); }},
+        {"identical-steps", 30, 30, 1, [](Rng& r) { return static_cast<double>(r.below(3)); }},
+        {"move-ties", 33, 29, 2, [](Rng& r) { return static_cast<double>(r.below(3)); }},
+        {"unreachable-rows", 40, 15, 2, [](Rng& r) { return r.uniform(-1.0, 1.0); }},
+        {"unreachable-columns", 9, 30, 2, [](Rng& r) { return r.uniform(-1.0, 1.0); }},
+        {"near-ties", 24, 26, 4, [](Rng& r) { return 1.0 + r.sparse(-20 - r.below(40)); }},
+        {"overflowing-distances", 12, 14, 2, [](Rng& r) { return r.sparse(60 + r.below(8)); }},
+        {"vanishing-distances", 12, 14, 2, [](Rng& r) { return r.sparse(-80 + r.below(10)); }},
+        {"awkward", 14, 12, 3, [](Rng& r) { return r.awkward(); }},
+    };
+    for (const Shape& s : shapes) {
+        const std::vector<double> s1 = frames(rng, s.n * s.k, s.value);
+        std::vector<double> s2 = frames(rng, s.m * s.k, s.value);
+        if (std::string(s.name) == "identical-steps") {
+            s2 = s1;
+        }
+        out.record(s.name, runAlignment(s1, s.n, s2, s.m, s.k));
+    }
+}
+
+}  // namespace golden
