@@ -4,7 +4,9 @@ NATIVE_BUILD ?= build-native
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps build build-native demo test test-default test-native clean
+FUZZ_SECONDS ?= 30
+
+.PHONY: all deps build build-native demo test test-default test-native memcheck sanitize fuzz cross clean
 
 all: build
 
@@ -23,8 +25,9 @@ demo: build
 	cd demo && octave-cli --no-gui --norc --quiet --no-window-system \
 		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
 
-# Every test, then the same suite again built with -O3 -march=native: the bits must not move.
-test: test-default test-native
+# Every test; the same suite again built with -O3 -march=native (the bits must not move); the
+# Octave suites under valgrind and with the sanitizers; the fuzzers; the other architectures.
+test: test-default test-native memcheck sanitize fuzz cross
 
 test-default: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
@@ -32,5 +35,17 @@ test-default: build
 test-native: build-native
 	ctest --test-dir $(NATIVE_BUILD) -j $(JOBS) --output-on-failure --no-tests=error
 
+memcheck: build
+	sh tools/memcheck.sh $(BUILD)
+
+sanitize: deps
+	MEXSIG_JOBS=$(JOBS) sh tools/sanitize.sh
+
+fuzz: deps
+	sh tools/fuzz.sh $(FUZZ_SECONDS)
+
+cross: deps
+	MEXSIG_JOBS=$(JOBS) sh tools/cross-test.sh
+
 clean:
-	rm -rf $(BUILD) $(NATIVE_BUILD)
+	rm -rf $(BUILD) $(NATIVE_BUILD) build-sanitize build-fuzz build-cross-*

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +65,11 @@ Alignment reference(const Sequences& s)
 
 void expectSameAsReference(const Sequences& s)
 {
+    // The reference computes in long double: where that is not the 80-bit format it is no
+    // oracle, and the golden vectors check the kernel there instead.
+    if (LDBL_MANT_DIG != 64) {
+        return;
+    }
     SCOPED_TRACE(testing::Message() << "K=" << s.k << " N=" << s.n << " M=" << s.m);
     const Alignment got = kernel(s);
     const Alignment want = reference(s);
