@@ -29,12 +29,36 @@ function mexsig_demo ()
 
   warning ("off", "Octave:gnuplot-graphics");
   graphics_toolkit ("gnuplot");
-  figure ("visible", "off");
+  ## Gain control of the section outputs, and back.
+  agc = [0.05 0.1 0.2; 0.02 0.01 0.005];          # [targets; epsilons] of three stages
+  controlled = levrin (y, agc);
+  restored = unlevrin (controlled, agc);
+  printf ("levrin: %d channels through %d gain stages; unlevrin restores |y|\n", ...
+          rows (y), columns (agc));
+  printf ("  largest reconstruction error %.3g\n", max (abs (restored(:) - abs (y(:)))));
+  ## The overall gain of each channel every 100 samples, the state handed on.
+  block = 100;
+  nBlocks = floor (columns (y) / block);
+  gains = zeros (rows (y), nBlocks);
+  agcState = zeros (rows (y), columns (agc));
+  for b = 1:nBlocks
+    [~, agcState] = levrin (y(:, (b - 1) * block + (1:block)), agc, agcState);
+    gains(:, b) = prod (1 - agcState, 2);
+  end
+
+  figure ("visible", "off", "position", [0 0 800 900]);
+  subplot (2, 1, 1);
   n = 1:800;
   plot (t(n), y(:, n) + (0:rows (k) - 1)' * 0.6);
   xlabel ("time (s)"); ylabel ("section output (offset)");
   title ("biqchain: output after each section");
-  legend (arrayfun (@(c) sprintf ("after section %d", c), 1:rows (k), "UniformOutput", false));
+  labels = arrayfun (@(c) sprintf ("after section %d", c), 1:rows (k), "UniformOutput", false);
+  legend (labels);
+  subplot (2, 1, 2);
+  plot ((1:nBlocks) * block / fs, gains.');
+  xlabel ("time (s)"); ylabel ("gain, all stages");
+  title ("levrin: gain of each section output");
+  legend (labels);
   print ("-dpng", "biqchain.png");
   printf ("plot written to demo/biqchain.png\n");
 
