@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "biqchain_reference.hpp"
+#include "gateway_checks.hpp"
 #include "standin.hpp"
 #include "testdata.hpp"
 
@@ -117,11 +118,7 @@ TEST(BiqchainGateway, ResultsAndOwnership)
     for (int nlhs : {0, 1, 2}) {
         const auto o = call(nlhs, {&x, &coeffs, &state});
         ASSERT_FALSE(o.raised);
-        EXPECT_TRUE(o.faults.empty()) << o.faults.front();
-        EXPECT_EQ(o.printed, "");
-        EXPECT_EQ(o.created, 2u);
-        EXPECT_EQ(o.handed, nlhs == 2 ? 2u : 1u);
-        EXPECT_EQ(o.destroyed, nlhs == 2 ? 0u : 1u);
+        gatewayChecks::expectOutputAndState(o, nlhs);
         EXPECT_EQ(o.results[0].m, 3u);
         EXPECT_EQ(o.results[0].n, 40u);
         EXPECT_EQ(testdata::firstMismatch(o.results[0].values, wantOut), -1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gateway_checks.hpp"
 #include "standin.hpp"
 #include "testdata.hpp"
 
@@ -149,11 +150,7 @@ inline void resultsAndOwnership(const char* name, ReferencePass pass)
             const auto o = given ? standin::call(mexFunction, nlhs, {&x, &coeffs, &state}, name)
                                  : standin::call(mexFunction, nlhs, {&x, &coeffs}, name);
             ASSERT_FALSE(o.raised);
-            EXPECT_TRUE(o.faults.empty()) << o.faults.front();
-            EXPECT_EQ(o.printed, "");
-            EXPECT_EQ(o.created, 2u);
-            EXPECT_EQ(o.handed, nlhs == 2 ? 2u : 1u);
-            EXPECT_EQ(o.destroyed, nlhs == 2 ? 0u : 1u);
+            gatewayChecks::expectOutputAndState(o, nlhs);
             EXPECT_EQ(o.results[0].m, 5u);
             EXPECT_EQ(o.results[0].n, 40u);
             EXPECT_EQ(testdata::firstMismatch(o.results[0].values, given ? wantOut : zeroOut), -1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dtw.hpp"
+#include "failing_alloc.hpp"
 #include "pathfit_reference.hpp"
 #include "standin.hpp"
 #include "testdata.hpp"
@@ -187,16 +188,8 @@ TEST(PathfitGateway, HostThatCreatesNoMatrix)
     }
 }
 
-int allocationsLeft = 0;
-
-void* failAfter(std::size_t bytes)
-{
-    if (allocationsLeft == 0) {
-        return nullptr;
-    }
-    --allocationsLeft;
-    return std::malloc(bytes);
-}
+using failingAlloc::allocationsLeft;
+using failingAlloc::failAfter;
 
 TEST(PathfitGateway, KernelOutOfMemoryIsAnErrorNotAPerfectMatch)
 {

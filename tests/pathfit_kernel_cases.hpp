@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dtw.hpp"
+#include "failing_alloc.hpp"
 #include "pathfit_reference.hpp"
 #include "testdata.hpp"
 
@@ -264,16 +265,8 @@ TEST(DtwKernel, NullPathPointersStillGiveTheCost)
     EXPECT_EQ(mexsig::timeWarp(s.s1.data(), s.n, s.s2.data(), s.m, s.k, nullptr, nullptr), want);
 }
 
-int allocationsLeft = 0;
-
-void* failAfter(std::size_t bytes)
-{
-    if (allocationsLeft == 0) {
-        return nullptr;
-    }
-    --allocationsLeft;
-    return std::malloc(bytes);
-}
+using failingAlloc::allocationsLeft;
+using failingAlloc::failAfter;
 
 TEST(DtwKernel, FailedAllocationOrCountsOutOfRangeStoreNothing)
 {
