@@ -1,0 +1,89 @@
+// Both gain-control passes, on every lane type this build has, against the plain reference on
+// random sizes, coefficients, states and special values: output and state agree bit for bit.
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzzvalues.hpp"
+#include "gaincontrol.hpp"
+#include "levrin_reference.hpp"
+
+namespace {
+
+// Mostly a state near the clamp, at exactly 1 (a zero gain) or any value at all.
+double stateValue(FuzzedDataProvider& fdp)
+{
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+    case 0:
+        return 0.9;
+    case 1:
+        return 1.0;
+    default:
+        return fuzzvalues::value(fdp);
+    }
+}
+
+void expectSame(const std::vector<double>& got, const std::vector<double>& want, const char* pass,
+                const char* what, int lanes)
+{
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (!fuzzvalues::sameBits(got[i], want[i])) {
+            std::fprintf(stderr, "%s, lanes %d: %s[%zu] is %a, the reference %a\n", pass, lanes,
+                         what, i, got[i], want[i]);
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider fdp(data, size);
+    const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(1, 13);
+    const std::size_t samples = fdp.ConsumeIntegralInRange<std::size_t>(0, 80);
+    const std::size_t stages = fdp.ConsumeIntegralInRange<std::size_t>(1, 5);
+    std::vector<double> coeffs(2 * stages);
+    for (double& v : coeffs) {
+        v = fuzzvalues::value(fdp);
+    }
+    std::vector<double> state(channels * stages);
+    for (double& v : state) {
+        v = stateValue(fdp);
+    }
+    std::vector<double> input(channels * samples);
+    for (double& v : input) {
+        v = fuzzvalues::value(fdp);
+    }
+    const int c = static_cast<int>(channels);
+    const int n = static_cast<int>(samples);
+    const int s = static_cast<int>(stages);
+
+    using Run = void (*)(const double*, double*, double*, const double*, std::size_t,
+                         std::size_t, std::size_t, mexsig::GainLanes);
+    using Reference = void (*)(const double*, double*, double*, const double*, int, int, int);
+    const struct {
+        const char* name;
+        Run run;
+        Reference reference;
+    } passes[] = {{"forward", mexsig::gainForwardRun, reference::levrinRun},
+                  {"reverse", mexsig::gainReverseRun, reference::unlevrinRun}};
+    for (const auto& pass : passes) {
+        std::vector<double> wantState = state;
+        std::vector<double> want(input.size());
+        pass.reference(input.data(), want.data(), wantState.data(), coeffs.data(), c, n, s);
+        using mexsig::GainLanes;
+        for (GainLanes lanes : {GainLanes::kPortable, GainLanes::kSse2, GainLanes::kAvx2}) {
+            if (!mexsig::gainLanesAvailable(lanes)) {
+                continue;
+            }
+            std::vector<double> gotState = state;
+            std::vector<double> got(input.size());
+            pass.run(input.data(), got.data(), gotState.data(), coeffs.data(), channels, samples,
+                     stages, lanes);
+            expectSame(got, want, pass.name, "output", static_cast<int>(lanes));
+            expectSame(gotState, wantState, pass.name, "state", static_cast<int>(lanes));
+        }
+    }
+    return 0;
+}
