@@ -24,9 +24,7 @@ std::map<std::string, std::string> readGolden()
         std::string name;
         std::string hash;
         fields >> name >> hash;
-        if (golden::isKernel(name.substr(0, name.find('/')))) {
-            golden[name] = hash;
-        }
+        golden[name] = hash;
     }
     return golden;
 }
