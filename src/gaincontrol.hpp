@@ -61,53 +61,46 @@ inline void inverseGainStage(const double* in, double* out, double* st, double e
                                                     nChannels);
 }
 
-// Every sample through stages 0 .. S - 1; stage 0 writes the output column, the others rewrite
-// it in place. Needs C, S >= 1; the lanes must be available (fastestGainLanes picks them).
+// Every sample through all stages, on the given lanes (fastestGainLanes picks available ones).
+// Needs C, S >= 1.
+template <bool kInverse>
+inline void gainRun(const double* input, double* output, double* state, const double* coeffs,
+                    std::size_t nChannels, std::size_t nSamples, std::size_t nStages,
+                    GainLanes lanes)
+{
+    switch (lanes) {
+#if defined(MEXSIG_GAIN_AVX2)
+    case GainLanes::kAvx2:
+        avx2::gainPass<avx2::Lanes, kInverse>(input, output, state, coeffs, nChannels, nSamples,
+                                              nStages);
+        return;
+#endif
+#if defined(MEXSIG_GAIN_SSE2)
+    case GainLanes::kSse2:
+        sse2::gainPass<sse2::Lanes, kInverse>(input, output, state, coeffs, nChannels, nSamples,
+                                              nStages);
+        return;
+#endif
+    default:
+        portable::gainPass<portable::Lanes, kInverse>(input, output, state, coeffs, nChannels,
+                                                      nSamples, nStages);
+    }
+}
+
+// Stages 0 .. S - 1; stage 0 writes the output column, the others rewrite it in place.
 inline void gainForwardRun(const double* input, double* output, double* state,
                            const double* coeffs, std::size_t nChannels, std::size_t nSamples,
                            std::size_t nStages, GainLanes lanes)
 {
-    switch (lanes) {
-#if defined(MEXSIG_GAIN_AVX2)
-    case GainLanes::kAvx2:
-        avx2::forwardPass<avx2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
-                                       nStages);
-        return;
-#endif
-#if defined(MEXSIG_GAIN_SSE2)
-    case GainLanes::kSse2:
-        sse2::forwardPass<sse2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
-                                       nStages);
-        return;
-#endif
-    default:
-        portable::forwardPass<portable::Lanes>(input, output, state, coeffs, nChannels,
-                                               nSamples, nStages);
-    }
+    gainRun<false>(input, output, state, coeffs, nChannels, nSamples, nStages, lanes);
 }
 
-// Every sample through stages S - 1 .. 0; stage S - 1 writes the output column.
+// Stages S - 1 .. 0; stage S - 1 writes the output column.
 inline void gainReverseRun(const double* input, double* output, double* state,
                            const double* coeffs, std::size_t nChannels, std::size_t nSamples,
                            std::size_t nStages, GainLanes lanes)
 {
-    switch (lanes) {
-#if defined(MEXSIG_GAIN_AVX2)
-    case GainLanes::kAvx2:
-        avx2::reversePass<avx2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
-                                       nStages);
-        return;
-#endif
-#if defined(MEXSIG_GAIN_SSE2)
-    case GainLanes::kSse2:
-        sse2::reversePass<sse2::Lanes>(input, output, state, coeffs, nChannels, nSamples,
-                                       nStages);
-        return;
-#endif
-    default:
-        portable::reversePass<portable::Lanes>(input, output, state, coeffs, nChannels,
-                                               nSamples, nStages);
-    }
+    gainRun<true>(input, output, state, coeffs, nChannels, nSamples, nStages, lanes);
 }
 
 }  // namespace

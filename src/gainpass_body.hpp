@@ -82,64 +82,37 @@ inline void singleChannelPass(const double* input, double* output, double* state
     }
 }
 
-// Kept out of line: one copy per lane type, scheduled the same wherever it is called from.
-template <class Lanes>
-[[gnu::noinline]] void forwardPass(const double* input, double* output, double* state,
-                                   const double* coeffs, std::size_t nChannels,
-                                   std::size_t nSamples, std::size_t nStages)
+// Kept out of line: one copy per lane type and direction, scheduled the same wherever it is
+// called from. j counts the stages in the order they run: stage j forward, S - 1 - j in reverse;
+// the first one to run reads the input, the others rewrite the output column in place.
+template <class Lanes, bool kInverse>
+[[gnu::noinline]] void gainPass(const double* input, double* output, double* state,
+                                const double* coeffs, std::size_t nChannels,
+                                std::size_t nSamples, std::size_t nStages)
 {
     if (nChannels == 1) {
-        singleChannelPass<false>(input, output, state, coeffs, nSamples, nStages);
+        singleChannelPass<kInverse>(input, output, state, coeffs, nSamples, nStages);
         return;
     }
     GainWeights weights[kStageChunk];
     const std::size_t block = std::max<std::size_t>(1, kBlockDoubles / nChannels);
     for (std::size_t n0 = 0; n0 < nSamples; n0 += block) {
         const std::size_t n1 = std::min(nSamples, n0 + block);
-        for (std::size_t k0 = 0; k0 < nStages; k0 += kStageChunk) {
-            const std::size_t k1 = std::min(nStages, k0 + kStageChunk);
-            for (std::size_t k = k0; k < k1; ++k) {
-                weights[k - k0] = gainWeights(coeffs[2 * k + 1], coeffs[2 * k]);
+        for (std::size_t j0 = 0; j0 < nStages; j0 += kStageChunk) {
+            const std::size_t j1 = std::min(nStages, j0 + kStageChunk);
+            for (std::size_t j = j0; j < j1; ++j) {
+                const std::size_t k = kInverse ? nStages - 1 - j : j;
+                weights[j - j0] = gainWeights(coeffs[2 * k + 1], coeffs[2 * k]);
             }
             for (std::size_t n = n0; n < n1; ++n) {
                 double* out = output + n * nChannels;
-                for (std::size_t k = k0; k < k1; ++k) {
-                    const double* in = k == 0 ? input + n * nChannels : out;
-                    stageOverLanes<Lanes, false>(in, out, state + k * nChannels,
-                                                 weights[k - k0], nChannels);
+                for (std::size_t j = j0; j < j1; ++j) {
+                    const std::size_t k = kInverse ? nStages - 1 - j : j;
+                    const double* in = j == 0 ? input + n * nChannels : out;
+                    stageOverLanes<Lanes, kInverse>(in, out, state + k * nChannels,
+                                                    weights[j - j0], nChannels);
                 }
             }
-        }
-    }
-}
-
-template <class Lanes>
-[[gnu::noinline]] void reversePass(const double* input, double* output, double* state,
-                                   const double* coeffs, std::size_t nChannels,
-                                   std::size_t nSamples, std::size_t nStages)
-{
-    if (nChannels == 1) {
-        singleChannelPass<true>(input, output, state, coeffs, nSamples, nStages);
-        return;
-    }
-    GainWeights weights[kStageChunk];
-    const std::size_t block = std::max<std::size_t>(1, kBlockDoubles / nChannels);
-    for (std::size_t n0 = 0; n0 < nSamples; n0 += block) {
-        const std::size_t n1 = std::min(nSamples, n0 + block);
-        for (std::size_t top = nStages; top > 0;) {
-            const std::size_t bottom = top > kStageChunk ? top - kStageChunk : 0;
-            for (std::size_t k = bottom; k < top; ++k) {
-                weights[k - bottom] = gainWeights(coeffs[2 * k + 1], coeffs[2 * k]);
-            }
-            for (std::size_t n = n0; n < n1; ++n) {
-                double* out = output + n * nChannels;
-                for (std::size_t k = top; k-- > bottom;) {
-                    const double* in = k == nStages - 1 ? input + n * nChannels : out;
-                    stageOverLanes<Lanes, true>(in, out, state + k * nChannels,
-                                                weights[k - bottom], nChannels);
-                }
-            }
-            top = bottom;
         }
     }
 }
