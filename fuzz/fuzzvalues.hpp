@@ -2,9 +2,13 @@
 // numerical code, otherwise any bit pattern at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -34,6 +38,29 @@ inline double value(FuzzedDataProvider& fdp)
 inline bool sameBits(double a, double b)
 {
     return (a != a && b != b) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+inline std::vector<double> draw(FuzzedDataProvider& fdp, std::size_t count)
+{
+    std::vector<double> v(count);
+    for (double& x : v) {
+        x = value(fdp);
+    }
+    return v;
+}
+
+// Aborts, so the fuzzer keeps the input, at the first element whose bits differ from the
+// reference's; `what` and `variant` say which result of which path it was.
+inline void requireSameBits(const std::vector<double>& got, const std::vector<double>& want,
+                            const char* what, const char* variant)
+{
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (!sameBits(got[i], want[i])) {
+            std::fprintf(stderr, "%s, %s[%zu] is %a, the reference %a\n", variant, what, i,
+                         got[i], want[i]);
+            std::abort();
+        }
+    }
 }
 
 }  // namespace fuzzvalues

@@ -1,7 +1,6 @@
 // Both gain-control passes, on every lane type this build has, against the plain reference on
 // random sizes, coefficients, states and special values: output and state agree bit for bit.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fuzzvalues.hpp"
@@ -23,18 +22,6 @@ double stateValue(FuzzedDataProvider& fdp)
     }
 }
 
-void expectSame(const std::vector<double>& got, const std::vector<double>& want, const char* pass,
-                const char* what, int lanes)
-{
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        if (!fuzzvalues::sameBits(got[i], want[i])) {
-            std::fprintf(stderr, "%s, lanes %d: %s[%zu] is %a, the reference %a\n", pass, lanes,
-                         what, i, got[i], want[i]);
-            std::abort();
-        }
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,18 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(1, 13);
     const std::size_t samples = fdp.ConsumeIntegralInRange<std::size_t>(0, 80);
     const std::size_t stages = fdp.ConsumeIntegralInRange<std::size_t>(1, 5);
-    std::vector<double> coeffs(2 * stages);
-    for (double& v : coeffs) {
-        v = fuzzvalues::value(fdp);
-    }
+    const std::vector<double> coeffs = fuzzvalues::draw(fdp, 2 * stages);
     std::vector<double> state(channels * stages);
     for (double& v : state) {
         v = stateValue(fdp);
     }
-    std::vector<double> input(channels * samples);
-    for (double& v : input) {
-        v = fuzzvalues::value(fdp);
-    }
+    const std::vector<double> input = fuzzvalues::draw(fdp, channels * samples);
     const int c = static_cast<int>(channels);
     const int n = static_cast<int>(samples);
     const int s = static_cast<int>(stages);
@@ -81,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<double> got(input.size());
             pass.run(input.data(), got.data(), gotState.data(), coeffs.data(), channels, samples,
                      stages, lanes);
-            expectSame(got, want, pass.name, "output", static_cast<int>(lanes));
-            expectSame(gotState, wantState, pass.name, "state", static_cast<int>(lanes));
+            const std::string variant =
+                std::string(pass.name) + " pass, lanes " + std::to_string(static_cast<int>(lanes));
+            fuzzvalues::requireSameBits(got, want, "output", variant.c_str());
+            fuzzvalues::requireSameBits(gotState, wantState, "state", variant.c_str());
         }
     }
     return 0;
