@@ -32,11 +32,7 @@ standin::Outcome call(int nlhs, const std::vector<const Arg*>& args)
 
 void expectRejected(const standin::Outcome& o, const std::string& printed)
 {
-    EXPECT_TRUE(o.raised);
-    EXPECT_EQ(o.error, kError);
-    EXPECT_EQ(o.printed, printed);
-    EXPECT_TRUE(o.faults.empty()) << o.faults.front();
-    EXPECT_EQ(o.handed, 0u);
+    gatewayChecks::expectRejected(o, kError, printed);
 }
 
 TEST(BiqchainGateway, RejectedCallsPrintTheirTexts)
@@ -77,15 +73,11 @@ TEST(BiqchainGateway, RejectsEveryArgumentThatIsNotARealFullDouble)
     const Arg x(1, 4, {1, 2, 3, 4});
     const Arg coeffs(2, 5);
     const Arg state(2, 2);
-    const Arg single(Kind::Single, 2, 5), int32(Kind::Int32, 2, 5), logical(Kind::Logical, 2, 5);
-    const Arg cell(Kind::Cell, 2, 5), handle(Kind::FunctionHandle, 1, 1);
-    const Arg complexArg(Kind::Double, 2, 5, true), sparseArg(Kind::Double, 2, 5, false, true);
-    const Arg* bad[] = {&single, &int32, &logical, &cell, &handle, &complexArg, &sparseArg};
     const char* names[] = {"input", "Coeffs", "state"};
-    for (const Arg* b : bad) {
+    for (const auto& b : standin::nonDoubleArgs(2, 5)) {
         for (int position = 0; position < 3; ++position) {
             std::vector<const Arg*> args = {&x, &coeffs, &state};
-            args[position] = b;
+            args[position] = b.get();
             expectRejected(call(2, args),
                            std::string(names[position]) + " must be a real, full, double matrix\n");
         }

@@ -42,12 +42,7 @@ inline std::string badState(const std::string& name, int c, int s, int gotRows, 
 
 inline void expectRejected(const standin::Outcome& o, const std::string& printed)
 {
-    EXPECT_TRUE(o.raised);
-    EXPECT_EQ(o.error, kError);
-    EXPECT_EQ(o.printed, printed);
-    EXPECT_TRUE(o.faults.empty()) << o.faults.front();
-    EXPECT_EQ(o.leaked(), 0u);
-    EXPECT_EQ(o.handed, 0u);
+    gatewayChecks::expectRejected(o, kError, printed);
 }
 
 inline void rejectedCallsPrintTheirTexts(const char* name)
@@ -97,16 +92,12 @@ inline void badStateTextNamesTheCalledFunction(const char* name)
 inline void rejectsEveryArgumentThatIsNotARealFullDouble(const char* name)
 {
     const Arg x(3, 4), coeffs(2, 2), state(3, 2);
-    const Arg single(Kind::Single, 3, 2), int32(Kind::Int32, 3, 2), logical(Kind::Logical, 3, 2);
-    const Arg cell(Kind::Cell, 3, 2), handle(Kind::FunctionHandle, 1, 1);
-    const Arg complexArg(Kind::Double, 3, 2, true), sparseArg(Kind::Double, 3, 2, false, true);
     const Arg text(Kind::Char, 3, 2);
-    const Arg* bad[] = {&single, &int32, &logical, &cell, &handle, &complexArg, &sparseArg};
     const char* names[] = {"input", "Coeffs", "state"};
-    for (const Arg* b : bad) {
+    for (const auto& b : standin::nonDoubleArgs(3, 2)) {
         for (int position = 0; position < 3; ++position) {
             std::vector<const Arg*> args = {&x, &coeffs, &state};
-            args[position] = b;
+            args[position] = b.get();
             expectRejected(standin::call(mexFunction, 2, args, name),
                            std::string(names[position]) + " must be a real, full, double matrix\n");
         }

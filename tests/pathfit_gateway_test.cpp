@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dtw.hpp"
 #include "failing_alloc.hpp"
+#include "gateway_checks.hpp"
 #include "pathfit_reference.hpp"
 #include "standin.hpp"
 #include "testdata.hpp"
@@ -32,10 +34,7 @@ standin::Outcome call(int nlhs, const std::vector<const Arg*>& args)
 
 void expectRejected(const standin::Outcome& o, const std::string& printed)
 {
-    EXPECT_TRUE(o.raised);
-    EXPECT_EQ(o.error, kError);
-    EXPECT_EQ(o.printed, printed);
-    EXPECT_TRUE(o.faults.empty()) << o.faults.front();
+    gatewayChecks::expectRejected(o, kError, printed);
     EXPECT_EQ(o.created, 0u);
 }
 
@@ -94,12 +93,11 @@ TEST(PathfitGateway, RejectedCallsPrintTheirTexts)
 TEST(PathfitGateway, RejectsArgumentsThatAreNotRealFullDoubles)
 {
     const Arg good(2, 5);
-    const Arg single(Kind::Single, 2, 5), int32(Kind::Int32, 2, 5), logical(Kind::Logical, 2, 5);
-    const Arg text(Kind::Char, 2, 5), cell(Kind::Cell, 2, 5);
-    const Arg complexArg(Kind::Double, 2, 5, true), sparseArg(Kind::Double, 2, 5, false, true);
-    for (const Arg* bad : {&single, &int32, &logical, &text, &cell, &complexArg, &sparseArg}) {
-        expectRejected(call(1, {bad, &good}), "s1 must be a real, full, double matrix\n");
-        expectRejected(call(3, {&good, bad}), "s2 must be a real, full, double matrix\n");
+    auto bad = standin::nonDoubleArgs(2, 5);
+    bad.push_back(std::make_unique<Arg>(Kind::Char, 2, 5));
+    for (const auto& b : bad) {
+        expectRejected(call(1, {b.get(), &good}), "s1 must be a real, full, double matrix\n");
+        expectRejected(call(3, {&good, b.get()}), "s2 must be a real, full, double matrix\n");
     }
 }
 

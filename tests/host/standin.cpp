@@ -195,6 +195,17 @@ std::vector<double> Arg::values() const
     return array_->data;
 }
 
+std::vector<std::unique_ptr<Arg>> nonDoubleArgs(std::size_t m, std::size_t n)
+{
+    std::vector<std::unique_ptr<Arg>> args;
+    for (Kind kind : {Kind::Single, Kind::Int32, Kind::Logical, Kind::Cell, Kind::FunctionHandle}) {
+        args.push_back(std::make_unique<Arg>(kind, m, n));
+    }
+    args.push_back(std::make_unique<Arg>(Kind::Double, m, n, true));
+    args.push_back(std::make_unique<Arg>(Kind::Double, m, n, false, true));
+    return args;
+}
+
 Outcome call(Entry entry, int nlhs, const std::vector<const Arg*>& args, const char* functionName)
 {
     Outcome outcome;

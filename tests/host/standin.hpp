@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
 private:
     mxArray* array_;
 };
+
+// One argument of each kind that is not a real, full double matrix, all m x n (so that only the
+// class is wrong): single, int32, logical, cell, a function handle, complex and sparse.
+std::vector<std::unique_ptr<Arg>> nonDoubleArgs(std::size_t m, std::size_t n);
 
 struct Result {
     std::size_t m = 0;
