@@ -13,8 +13,8 @@ set(OCTAVE_INCLUDE_DIRS ${OCTAVE_INCLUDE_DIR} ${OCTAVE_INCLUDE_DIR}/..)
 
 # MEX files resolve the host's symbols when Octave loads them, as mkoctfile --mex links them.
 function(mexsig_add_octave_mex name)
-  add_library(${name}_mex MODULE src/${name}.cpp src/mexversion.c)
-  target_include_directories(${name}_mex PRIVATE ${CMAKE_SOURCE_DIR}/src ${OCTAVE_INCLUDE_DIRS})
+  add_library(${name}_mex MODULE src/mex/${name}.cpp src/mex/mexversion.c)
+  target_include_directories(${name}_mex PRIVATE ${CMAKE_SOURCE_DIR}/src/mex ${OCTAVE_INCLUDE_DIRS})
   target_compile_definitions(${name}_mex PRIVATE MATLAB_MEX_FILE)
   target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
   set_target_properties(${name}_mex PROPERTIES
@@ -31,7 +31,7 @@ foreach(file ${help_files})
 endforeach()
 
 foreach(plugin ${MEXSIG_PLUGINS})
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/${plugin}.cpp)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/mex/${plugin}.cpp)
     mexsig_add_octave_mex(${plugin})
     list(APPEND MEXSIG_BUILT_PLUGINS ${plugin})
   endif()

@@ -24,7 +24,7 @@ fi
 mkdir -p "$out"
 fpflags=$(cmake -DMEXSIG_X86_32=OFF -P "$root/cmake/fpflags.cmake")
 flags="-std=c++17 -O1 -g $fpflags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
-  -fno-omit-frame-pointer -Wall -Wextra -I$root/src -I$root/tests/host -I$root/tests/reference
+  -fno-omit-frame-pointer -Wall -Wextra -I$root/src/kernels -I$root/src/mex -I$root/tests/host -I$root/tests/reference
   -I$root/fuzz"
 
 status=0
@@ -34,9 +34,9 @@ for source in "$root"/fuzz/*_fuzz.cpp; do
   case $name in
     *_gateway_fuzz)
       plugin=${name%_gateway_fuzz}
-      extra="$root/src/$plugin.cpp $root/tests/host/standin.cpp"
+      extra="$root/src/mex/$plugin.cpp $root/tests/host/standin.cpp"
       "${clangxx%++}" -c -O1 -g -fsanitize=address,undefined -o "$out/mexversion.o" \
-        "$root/src/mexversion.c"
+        "$root/src/mex/mexversion.c"
       extra="$extra $out/mexversion.o" ;;
   esac
   # shellcheck disable=SC2086

@@ -13,4 +13,4 @@ flags=$(cmake -DMEXSIG_X86_32=$x86_32 -P "$top/cmake/fpflags.cmake")
 
 mkdir -p "$out"
 CXXFLAGS="-O2 $flags $*" CFLAGS="-O2 $flags $*" \
-    mkoctfile --mex -I"$top/src" "$top/src/$name.cpp" "$top/src/mexversion.c" -o "$out/$name.mex"
+    mkoctfile --mex "$top/src/mex/$name.cpp" "$top/src/mex/mexversion.c" -o "$out/$name.mex"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dtw.hpp"
+#include "../kernels/dtw.hpp"
 #include "gateway.hpp"
 #include "mex.h"
 #include "mexexport.h"

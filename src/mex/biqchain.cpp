@@ -2,7 +2,7 @@
 // of biquad sections and returns every section's output and the filter state.
 #include <cstddef>
 
-#include "cascade.hpp"
+#include "../kernels/cascade.hpp"
 #include "gateway.hpp"
 #include "mex.h"
 #include "mexexport.h"

@@ -2,7 +2,7 @@
 // stages of automatic gain control and returns the controlled signal and the C x S state.
 #include <cstddef>
 
-#include "gaincontrol.hpp"
+#include "../kernels/gaincontrol.hpp"
 #include "levringate.hpp"
 #include "mex.h"
 #include "mexexport.h"

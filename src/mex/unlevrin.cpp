@@ -2,7 +2,7 @@
 // reverse order, dividing by the gains, so that levrin's output comes back as |input|.
 #include <cstddef>
 
-#include "gaincontrol.hpp"
+#include "../kernels/gaincontrol.hpp"
 #include "levringate.hpp"
 #include "mex.h"
 #include "mexexport.h"
