@@ -25,9 +25,10 @@ if(MEXSIG_PYTHON)
   pybind11_add_module(mexsig_python MODULE NO_EXTRAS python/src/module.cpp)
   set_target_properties(mexsig_python PROPERTIES
     OUTPUT_NAME _mexsig LIBRARY_OUTPUT_DIRECTORY ${MEXSIG_PYTHON_DIR}/mexsig)
+  # The package's Python files beside the compiled module, so that tests import the build.
   file(GLOB mexsig_python_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/python/mexsig/*)
-  foreach(file ${mexsig_python_files})
-    get_filename_component(name ${file} NAME)
-    configure_file(${file} ${MEXSIG_PYTHON_DIR}/mexsig/${name} COPYONLY)
-  endforeach()
+  add_custom_target(mexsig_python_files ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${MEXSIG_PYTHON_DIR}/mexsig
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${mexsig_python_files} ${MEXSIG_PYTHON_DIR}/mexsig
+    DEPENDS ${mexsig_python_files})
 endif()
