@@ -16,6 +16,12 @@
 #include "pathfit_reference.hpp"
 #include "testdata.hpp"
 
+#if defined(MEXSIG_SOFT_EXTENDED)
+#define MEXSIG_NAN_SUITE NaNKindsSoftExtended
+#else
+#define MEXSIG_NAN_SUITE NaNKinds
+#endif
+
 namespace {
 
 struct Aligned {
@@ -40,7 +46,7 @@ Aligned alignWith(Align align, const std::vector<double>& s1, int n, const std::
     return a;
 }
 
-TEST(NaNKinds, AlignmentGivesANaNCostWhereTheReferenceDoes)
+TEST(MEXSIG_NAN_SUITE, AlignmentGivesANaNCostWhereTheReferenceDoes)
 {
     // The reference computes in long double, an oracle only where that is the 80-bit format.
     if (LDBL_MANT_DIG != 64) {
