@@ -33,7 +33,7 @@
 ## The state is driven by the stage's signed input in(i), not by its output.  Every step is one
 ## double-precision operation in the order written, without fused multiply-add.
 ##
-## @var{output} is C x N and non-negative.  @var{state} is C x S; without a third argument
+## @var{output} is C x N and non-negative (or NaN).  @var{state} is C x S; without a third argument
 ## every stage starts from zeros.  Handing the returned state to the next call continues the
 ## signal: two calls give the same bits as one.
 ##
