@@ -30,9 +30,9 @@
 ## state is at least 0.1 or NaN@.  A @var{state} handed in is used as it is for the first sample:
 ## @code{levrin ([1 1 1], [1; 0.5], 0.95)} gives 0.05 first.
 ##
-## @var{output} is C x N and non-negative (or NaN).  @var{state} is C x S, column k the state of stage
-## k; without a third argument every stage starts from zeros (gain 1).  Handing the returned
-## state to the next call continues the signal: two calls give the same bits as one.
+## @var{output} is C x N and non-negative (or NaN).  @var{state} is C x S, column k the state of
+## stage k; without a third argument every stage starts from zeros (gain 1).  Handing the
+## returned state to the next call continues the signal: two calls give the same bits as one.
 ##
 ## A target of 0 with a positive epsilon makes the level weight infinite: the state of a channel
 ## with a nonzero output becomes 0.9, and a zero output makes it NaN, which then spreads to the

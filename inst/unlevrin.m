@@ -33,9 +33,9 @@
 ## The state is driven by the stage's signed input in(i), not by its output.  Every step is one
 ## double-precision operation in the order written, without fused multiply-add.
 ##
-## @var{output} is C x N and non-negative (or NaN).  @var{state} is C x S; without a third argument
-## every stage starts from zeros.  Handing the returned state to the next call continues the
-## signal: two calls give the same bits as one.
+## @var{output} is C x N and non-negative (or NaN).  @var{state} is C x S; without a third
+## argument every stage starts from zeros.  Handing the returned state to the next call continues
+## the signal: two calls give the same bits as one.
 ##
 ## A state value of exactly 1 handed in makes that gain 0: the channel's next output is Inf,
 ## or NaN for a zero input.  States computed by the stages never exceed 0.9.  NaN and NA: a
