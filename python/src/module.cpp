@@ -269,6 +269,9 @@ py::tuple pathfit(py::handle s1, py::handle s2, py::object threads)
 PYBIND11_MODULE(_mexsig, module)
 {
     using namespace py::literals;
+    // Each docstring opens with its numpy-style signature; pybind11's would show handle types.
+    py::options options;
+    options.disable_function_signatures();
     module.doc() = mexsig::binding::kModuleDoc;
     module.def("biqchain", &biqchain, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
                "out"_a = py::none(), "state_out"_a = py::none(), mexsig::binding::kBiqchainDoc);

@@ -70,7 +70,7 @@ REFUSALS = [
 ]
 
 
-def test_refusals_carry_the_plugin_texts(mex_dir):
+def test_refusals_carry_the_plugin_texts(mex_dir, capfd):
     ours = []
     for name, args in REFUSALS:
         # biqchain takes its samples as one vector; the plug-in sees the same elements.
@@ -78,6 +78,7 @@ def test_refusals_carry_the_plugin_texts(mex_dir):
         with pytest.raises(ValueError) as refused:
             getattr(mexsig, name)(*call_args)
         ours.append(str(refused.value))
+    assert capfd.readouterr() == ("", ""), "a refusal printed"
     calls = run_calls(mex_dir, [Call(name, args, 2) for name, args in REFUSALS])
     for (name, args), text, call in zip(REFUSALS, ours, calls):
         assert call.failed, name
