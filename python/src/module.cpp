@@ -189,20 +189,26 @@ double warp(const double* s1, int n, const double* s2, int m, int k, std::int16_
     return mexsig::timeWarp(s1, n, s2, m, k, p1, p2);
 }
 
-// None is the kernel's default rule (0); otherwise a count of at least 1.
+// None is the kernel's default rule (0); otherwise any integer (an int, a numpy integer) of at
+// least 1. bool is refused although Python counts it an int.
 int threadCount(const py::object& threads)
 {
     if (threads.is_none()) {
         return 0;
     }
-    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
+    if (py::isinstance<py::bool_>(threads) || !PyIndex_Check(threads.ptr())) {
         throw py::type_error("threads must be an int or None, not " +
                              py::str(py::type::handle_of(threads)).cast<std::string>());
     }
-    const long long count = threads.cast<long long>();
-    if (count < 1 || count > INT_MAX) {
+    const auto index = py::reinterpret_steal<py::object>(PyNumber_Index(threads.ptr()));
+    if (!index) {
+        throw py::error_already_set();
+    }
+    int overflow = 0;
+    const long long count = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (overflow != 0 || count < 1 || count > INT_MAX) {
         throw py::value_error("threads must be at least 1 (or None for the default), got " +
-                              std::to_string(count));
+                              py::str(index).cast<std::string>());
     }
     return static_cast<int>(count);
 }

@@ -224,8 +224,8 @@ def test_pathfit_paths_count_from_zero(s1, s2, error, p1, p2):
 
 
 @pytest.mark.parametrize("threads, error", [
-    (0, ValueError), (-2, ValueError), (2**40, ValueError), (1.5, TypeError), (True, TypeError),
-    ("2", TypeError),
+    (0, ValueError), (-2, ValueError), (2**40, ValueError), (2**70, ValueError),
+    (np.int8(0), ValueError), (1.5, TypeError), (True, TypeError), ("2", TypeError),
 ])
 def test_pathfit_refuses_bad_thread_counts(data, threads, error):
     with pytest.raises(error, match="threads"):
@@ -234,5 +234,5 @@ def test_pathfit_refuses_bad_thread_counts(data, threads, error):
 
 def test_pathfit_results_do_not_depend_on_threads(data):
     want = mexsig.pathfit(data["f1"], data["f2"])
-    for threads in (1, 2, 7, 64):
+    for threads in (1, 2, 7, 64, np.int64(3)):
         assert_same_results(mexsig.pathfit(data["f1"], data["f2"], threads=threads), want)
