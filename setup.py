@@ -11,7 +11,10 @@ from setuptools import setup
 
 root = Path(__file__).resolve().parent
 cxx = os.environ.get("CXX") or shlex.split(sysconfig.get_config_var("CXX") or "c++")[0]
-fpflags = subprocess.run(["sh", str(root / "tools" / "fpflags.sh"), cxx], check=True,
+# The route's own flags, as the compiler will see them, so that the script can probe with them.
+route = shlex.split(" ".join(filter(None, [sysconfig.get_config_var("CFLAGS"),
+                                           os.environ.get("CFLAGS"), os.environ.get("CXXFLAGS")])))
+fpflags = subprocess.run(["sh", str(root / "tools" / "fpflags.sh"), cxx, *route], check=True,
                          capture_output=True, text=True).stdout.split()
 
 # Scratch files go to MEXSIG_PIP_BUILD (default build-pip), clear of CMake's build/.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prints the floating-point flags of every build route on one line, for routes without CMake
-# (the pip build): sh tools/fpflags.sh [CXX]. The flags themselves live in cmake/fpflags.cmake.
+# (the pip build): sh tools/fpflags.sh [CXX [FLAGS...]]. The flags themselves live in
+# cmake/fpflags.cmake; FLAGS, the route's own compile flags, are accepted and not needed here.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cxx=${1:-${CXX:-c++}}
