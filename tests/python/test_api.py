@@ -236,3 +236,17 @@ def test_pathfit_results_do_not_depend_on_threads(data):
     want = mexsig.pathfit(data["f1"], data["f2"])
     for threads in (1, 2, 7, 64, np.int64(3)):
         assert_same_results(mexsig.pathfit(data["f1"], data["f2"], threads=threads), want)
+
+
+def test_arguments_in_the_kernels_layout_are_not_copied(rng):
+    """numpy reports its buffers to tracemalloc: the peak shows whether x was copied."""
+    import tracemalloc
+    x = np.asfortranarray(rng.standard_normal((8, 20000)))
+    g = np.asfortranarray(gains(rng, 2))
+    peaks = {}
+    for label, arg in (("fortran", x), ("c order", np.ascontiguousarray(x))):
+        tracemalloc.start()
+        mexsig.levrin(arg, g)
+        peaks[label] = tracemalloc.get_traced_memory()[1]
+        tracemalloc.stop()
+    assert peaks["fortran"] < 1.2 * x.nbytes < 1.8 * x.nbytes < peaks["c order"], peaks
