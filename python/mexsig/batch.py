@@ -26,6 +26,8 @@ def process(recording, sections, gains, reference=None, hop=64):
     controlled, _ = levrin(bands, gains)
     if reference is None:
         return controlled, None
+    # One thread per alignment: a worker already runs as many tasks side by side as it has
+    # threads, and the results do not depend on the count.
     return controlled, pathfit(features(controlled, hop), reference, threads=1)
 
 
