@@ -24,7 +24,6 @@ using mexsig::binding::dataOf;
 using mexsig::binding::Destination;
 using mexsig::binding::overlaps;
 using mexsig::binding::requireDims;
-using mexsig::binding::shapeText;
 
 namespace {
 
