@@ -1,6 +1,5 @@
 """The Octave plug-ins as a peer: a batch of calls runs in one octave-cli against the built MEX
 files (MEXSIG_MEX_DIR), with the arguments and results passed as raw little-endian doubles."""
-import os
 import subprocess
 import tempfile
 from pathlib import Path
@@ -58,7 +57,3 @@ def run_calls(mex_dir, calls):
             if not call.failed:
                 call.outputs = [_read(tmp / f"{i}_out{k}") for k in range(1, call.nout + 1)]
     return calls
-
-
-def mex_dir():
-    return os.environ.get("MEXSIG_MEX_DIR")

@@ -1,6 +1,5 @@
 """The Dask batch on a LocalCluster of worker processes gives, recording by recording, the bits
 of the serial run."""
-import numpy as np
 import pytest
 
 from conftest import same_bits

@@ -2,7 +2,6 @@
 from pathlib import Path
 
 import mexsig
-import pytest
 
 from golden_cases import all_cases, fnv, read_golden
 
