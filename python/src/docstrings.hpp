@@ -72,7 +72,7 @@ TypeError
     "    It is only read.\n"                                                                     \
     "out : ndarray, shape (C, N), optional\n"                                                    \
     "    Preallocated output: writeable, float64, Fortran-ordered. A wrong out raises\n"         \
-    "    ValueError and nothing is written. It may be x itself.\n"                               \
+    "    ValueError and nothing is written. It may be x itself, when x is such an array.\n"      \
     "state_out : ndarray, shape (C, S), optional\n"                                              \
     "    Preallocated destination of the final state, same rules as out. Pass the array\n"       \
     "    given as state to advance that state in place:\n"                                       \
