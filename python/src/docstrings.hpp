@@ -123,9 +123,9 @@ s1 : array_like, shape (K, N)
 s2 : array_like, shape (K, M)
     M frames of the same K features; 2 <= M <= 32767.
 threads : int, optional
-    Threads for the alignment, at least 1. None takes the default: the environment
-    variable MEXSIG_THREADS if set, else the CPUs this process may run on. The results
-    do not depend on it.
+    The most threads the alignment may use, at least 1; small alignments use fewer.
+    None takes the default: the CPUs this process may run on, or the environment
+    variable MEXSIG_THREADS where that is lower. The results do not depend on it.
 
 Returns
 -------

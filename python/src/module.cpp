@@ -171,21 +171,17 @@ py::tuple unlevrin(py::handle x, py::handle coeffs, py::object state, py::object
     return gainControl<true>("unlevrin", x, coeffs, state, out, stateOut);
 }
 
-// The alignment with an explicit thread count where the kernel takes one; the kernel without
-// threads otherwise.
-template <class Threads>
-auto warp(const double* s1, int n, const double* s2, int m, int k, std::int16_t** p1,
-          std::int16_t** p2, Threads threads, int)
-    -> decltype(mexsig::timeWarp(s1, n, s2, m, k, p1, p2, threads))
-{
-    return mexsig::timeWarp(s1, n, s2, m, k, p1, p2, threads);
-}
-
-template <class Threads>
+// The alignment with a cap on its threads where the kernel has threads (dtwthreads.hpp beside
+// it); the one-thread kernel otherwise, which gives the same results.
 double warp(const double* s1, int n, const double* s2, int m, int k, std::int16_t** p1,
-            std::int16_t** p2, Threads, long)
+            std::int16_t** p2, int threads)
 {
+#if __has_include("../../src/kernels/dtwthreads.hpp")
+    return mexsig::timeWarpThreads(s1, n, s2, m, k, p1, p2, threads);
+#else
+    (void)threads;
     return mexsig::timeWarp(s1, n, s2, m, k, p1, p2);
+#endif
 }
 
 // None is the kernel's default rule (0); otherwise any integer (an int, a numpy integer) of at
@@ -253,7 +249,7 @@ py::tuple pathfit(py::handle s1, py::handle s2, py::object threads)
     {
         py::gil_scoped_release unlocked;
         error = warp(dataOf(first), static_cast<int>(n), dataOf(second), static_cast<int>(m),
-                     features, &path1, &path2, count, 0);
+                     features, &path1, &path2, count);
     }
     // The kernel hands out malloc blocks, or none when an allocation failed.
     const std::unique_ptr<std::int16_t, void (*)(void*)> owned1(path1, std::free);
