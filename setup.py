@@ -23,7 +23,9 @@ scratch = os.environ.get("MEXSIG_PIP_BUILD") or str(root / "build-pip")
 setup(
     options={"build": {"build_base": scratch}, "egg_info": {"egg_base": scratch}},
     ext_modules=[
-        Pybind11Extension("mexsig._mexsig", ["python/src/module.cpp"], cxx_std=17,
+        Pybind11Extension("mexsig._mexsig", sorted(str(p.relative_to(root))
+                                                    for p in (root / "python" / "src").glob("*.cpp")),
+                          cxx_std=17,
                           extra_compile_args=fpflags + ["-Wall", "-Wextra"]),
     ],
     cmdclass={"build_ext": build_ext},

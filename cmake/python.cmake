@@ -22,7 +22,8 @@ if(MEXSIG_PYTHON)
   find_package(pybind11 CONFIG REQUIRED HINTS ${mexsig_pybind11_dir})
   set(MEXSIG_PYTHON_DIR ${CMAKE_BINARY_DIR}/python)
   # NO_EXTRAS: no link-time optimisation, whose link step need not keep the compile flags.
-  pybind11_add_module(mexsig_python MODULE NO_EXTRAS python/src/module.cpp)
+  file(GLOB mexsig_python_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/python/src/*.cpp)
+  pybind11_add_module(mexsig_python MODULE NO_EXTRAS ${mexsig_python_sources})
   set_target_properties(mexsig_python PROPERTIES
     OUTPUT_NAME _mexsig LIBRARY_OUTPUT_DIRECTORY ${MEXSIG_PYTHON_DIR}/mexsig)
   # The package's Python files beside the compiled module, so that tests import the build.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,33 @@ private:
     py::array result_;
     py::array work_;
 };
+
+inline std::string sizeText(py::ssize_t rows, py::ssize_t cols)
+{
+    return std::to_string(rows) + "x" + std::to_string(cols);
+}
+
+// The given state copied into the state result, which may be the very same array: the kernel
+// then continues the signal in place. Without one the run starts from rest.
+inline void startState(Destination& state, const std::optional<py::array>& given)
+{
+    const auto bytes = static_cast<std::size_t>(state.result().nbytes());
+    if (bytes == 0) {
+        return;
+    }
+    if (given) {
+        std::memmove(state.data(), given->data(), bytes);
+    } else {
+        std::memset(state.data(), 0, bytes);
+    }
+}
+
+inline void requireSeparate(const Destination& out, const Destination& stateOut)
+{
+    if (overlaps(out.result(), stateOut.result())) {
+        throw py::value_error("out and state_out must not share memory");
+    }
+}
 
 }  // namespace binding
 }  // namespace mexsig
