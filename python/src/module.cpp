@@ -14,13 +14,14 @@ PYBIND11_MODULE(_mexsig, module)
     // Each docstring opens with its numpy-style signature; pybind11's would show handle types.
     py::options options;
     options.disable_function_signatures();
-    module.doc() = mexsig::binding::kModuleDoc;
-    module.def("biqchain", &mexsig::binding::biqchain, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
-               "out"_a = py::none(), "state_out"_a = py::none(), mexsig::binding::kBiqchainDoc);
-    module.def("levrin", &mexsig::binding::levrin, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
-               "out"_a = py::none(), "state_out"_a = py::none(), mexsig::binding::kLevrinDoc);
-    module.def("unlevrin", &mexsig::binding::unlevrin, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
-               "out"_a = py::none(), "state_out"_a = py::none(), mexsig::binding::kUnlevrinDoc);
-    module.def("pathfit", &mexsig::binding::pathfit, "s1"_a, "s2"_a, py::kw_only(), "threads"_a = py::none(),
-               mexsig::binding::kPathfitDoc);
+    namespace b = mexsig::binding;
+    module.doc() = b::kModuleDoc;
+    module.def("biqchain", &b::biqchain, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
+               "out"_a = py::none(), "state_out"_a = py::none(), b::kBiqchainDoc);
+    module.def("levrin", &b::levrin, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
+               "out"_a = py::none(), "state_out"_a = py::none(), b::kLevrinDoc);
+    module.def("unlevrin", &b::unlevrin, "x"_a, "coeffs"_a, "state"_a = py::none(), py::kw_only(),
+               "out"_a = py::none(), "state_out"_a = py::none(), b::kUnlevrinDoc);
+    module.def("pathfit", &b::pathfit, "s1"_a, "s2"_a, py::kw_only(), "threads"_a = py::none(),
+               b::kPathfitDoc);
 }
