@@ -13,7 +13,8 @@ endif()
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" mexsig_build_type)
 separate_arguments(mexsig_route_flags UNIX_COMMAND
-  "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${mexsig_build_type}} ${MEXSIG_ARCH_FLAGS}")
+  "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${mexsig_build_type}}")
+list(APPEND mexsig_route_flags ${MEXSIG_ARCH_FLAGS})
 execute_process(
   COMMAND sh ${MEXSIG_FPFLAGS_SCRIPT} "${CMAKE_CXX_COMPILER}" ${mexsig_route_flags}
   OUTPUT_VARIABLE mexsig_fp_line ERROR_VARIABLE mexsig_fp_why RESULT_VARIABLE mexsig_fp_status

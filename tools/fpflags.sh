@@ -25,7 +25,8 @@ cure="-mtune-ctrl=^inter_unit_moves_to_vec"
 
 flags="-ffp-contract=off -fno-fast-math"
 # shellcheck disable=SC2086
-macros=$(echo | $cxx $route -dM -E -x c++ - 2>/dev/null || true)
+macros=$(echo | $cxx $route -dM -E -x c++ - 2>/dev/null) ||
+    { echo "fpflags.sh: '$cxx $route' does not run as a C++ compiler" >&2; exit 1; }
 case $macros in *"#define __i386__ "*) flags="$flags -msse2 -mfpmath=sse" ;; esac
 case $macros in *"#define __x86_64__ "*|*"#define __i386__ "*) ;; *) echo "$flags"; exit 0 ;; esac
 
