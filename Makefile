@@ -23,7 +23,7 @@ build-native: deps
 	cmake --build $(NATIVE_BUILD) -j $(JOBS)
 
 demo: build
-	cd demo && octave-cli --no-gui --norc --quiet --no-window-system \
+	cd demo && octave-cli --no-gui --norc --quiet --no-window-system --no-history \
 		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
 
 # The legs of `make test`, in this order: every test; the same suite again built with
