@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build build-native demo test test-default test-native test-v4 memcheck sanitize fuzz cross clean
+.PHONY: all deps build build-native demo test legs test-default test-native test-v4 memcheck sanitize fuzz cross clean
 
 all: build
 
@@ -34,6 +34,9 @@ LEGS ?= test-default test-native test-v4 memcheck sanitize fuzz cross
 
 test:
 	@MAKE="$(MAKE)" sh tools/legs.sh $(LEGS)
+
+legs:
+	@echo $(LEGS)
 
 test-default: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
