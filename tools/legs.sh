@@ -23,11 +23,16 @@ for leg in "$@"; do
         result=FAILED
         failed=$((failed + 1))
     fi
-    # CTest's summary lines, else a line saying the leg was skipped and why.
-    note=$(grep -E '^[0-9]+% tests passed| skipped: ' "$logs/$leg.log" | sed 's/^/ /' | tr '\n' ';' |
-        sed 's/;$//')
-    table="$table$(printf '%-14s %-7s %5ss %s' "$leg" "$result" "$seconds" "$note")
+    # CTest's summary lines (one row each), else a line saying the leg was skipped and why.
+    notes=$(grep -E '^[0-9]+% tests passed| skipped: ' "$logs/$leg.log" || true)
+    row=$(printf '%-14s %-7s %5ss' "$leg" "$result" "$seconds")
+    if [ -z "$notes" ]; then
+        table="$table$row
 "
+    else
+        table="$table$(echo "$notes" | awk -v row="$row" '{ printf "%s  %s\n", NR == 1 ? row : sprintf("%29s", ""), $0 }')
+"
+    fi
 done
 
 echo
