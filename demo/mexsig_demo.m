@@ -46,7 +46,7 @@ function mexsig_demo ()
     gains(:, b) = prod (1 - agcState, 2);
   end
 
-  figure ("visible", "off", "position", [0 0 800 900]);
+  figure ("visible", "off");
   subplot (2, 1, 1);
   n = 1:800;
   plot (t(n), y(:, n) + (0:rows (k) - 1)' * 0.6);
@@ -59,8 +59,7 @@ function mexsig_demo ()
   xlabel ("time (s)"); ylabel ("gain, all stages");
   title ("levrin: gain of each section output");
   legend (labels);
-  print ("-dpng", "biqchain.png");
-  printf ("plot written to demo/biqchain.png\n");
+  write_picture ("biqchain.png");
 
   align_demo ();
 end
@@ -82,6 +81,13 @@ function align_demo ()
   plot (p1, 1:columns (s1), "w-", "linewidth", 2);
   xlabel ("frame of s2"); ylabel ("frame of s1");
   title (sprintf ("pathfit: path over the local distances, cost %.4g", err));
-  print ("-dpng", "pathfit.png");
-  printf ("plot written to demo/pathfit.png\n");
+  write_picture ("pathfit.png");
+end
+
+## Prints the current figure into one of the promised pictures, at its promised size.
+function write_picture (file)
+  pictures = mexsig_demo_pictures ();
+  p = pictures(strcmp ({pictures.file}, file));
+  print ("-dpng", sprintf ("-S%d,%d", p.width, p.height), p.file);
+  printf ("plot written to %s (%d x %d)\n", fullfile (pwd (), p.file), p.width, p.height);
 end
