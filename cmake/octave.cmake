@@ -1,4 +1,4 @@
-# Octave MEX files, built from the same sources and flags as everything else.
+# Octave MEX files and oct-files, built from the same gateway sources and flags as everything else.
 find_program(MKOCTFILE mkoctfile)
 find_program(OCTAVE_CLI octave-cli)
 if(NOT MKOCTFILE OR NOT OCTAVE_CLI)
@@ -23,16 +23,33 @@ function(mexsig_add_octave_mex name)
     C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+# An oct-file runs the same gateway on the Octave-native host layer: its mex.h comes first for
+# quoted includes (ahead of Octave's own mex.h), and only the installer G<name> is exported.
+function(mexsig_add_octave_oct name)
+  add_library(${name}_oct MODULE src/octave/${name}_oct.cc src/octave/octhost.cc
+                                 src/mex/${name}.cpp)
+  target_include_directories(${name}_oct PRIVATE ${OCTAVE_INCLUDE_DIRS})
+  target_compile_options(${name}_oct PRIVATE -iquote ${CMAKE_SOURCE_DIR}/src/octave)
+  target_link_options(${name}_oct PRIVATE -Wl,-Bsymbolic
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/src/octave/octfile.map)
+  set_target_properties(${name}_oct PROPERTIES
+    PREFIX "" SUFFIX ".oct" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${MEXSIG_OCT_DIR}
+    LINK_DEPENDS ${CMAKE_SOURCE_DIR}/src/octave/octfile.map)
+endfunction()
+
 # The help texts sit beside the binaries, where `help name` finds them.
 file(GLOB help_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/inst/*.m)
 foreach(file ${help_files})
   get_filename_component(name ${file} NAME)
   configure_file(${file} ${MEXSIG_MEX_DIR}/${name} COPYONLY)
+  configure_file(${file} ${MEXSIG_OCT_DIR}/${name} COPYONLY)
 endforeach()
 
 foreach(plugin ${MEXSIG_PLUGINS})
   if(EXISTS ${CMAKE_SOURCE_DIR}/src/mex/${plugin}.cpp)
     mexsig_add_octave_mex(${plugin})
+    mexsig_add_octave_oct(${plugin})
     list(APPEND MEXSIG_BUILT_PLUGINS ${plugin})
   endif()
 endforeach()
