@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the Octave suites (tests/octave/*_test.m) in octave-cli under valgrind memcheck against
-# the plug-ins of a build directory (default: build). Fails on any memcheck error, on any definite
+# both front ends of a build directory (default: build), the MEX files and the oct-files. Fails on any memcheck error, on any definite
 # leak, and on any failing test. Only Octave's own start-up and exit reports are suppressed
 # (tests/tools/octave.supp, from tools/memcheck-baseline.sh).
 set -eu
@@ -14,39 +14,44 @@ if ! command -v valgrind >/dev/null; then
     exit 2
   fi
 fi
-[ -d "$build/mex" ] || { echo "no plug-ins in $build/mex: build first" >&2; exit 2; }
+for frontend in mex oct; do
+  [ -d "$build/$frontend" ] || { echo "no plug-ins in $build/$frontend: build first" >&2; exit 2; }
+done
 logs="$build/memcheck"
 mkdir -p "$logs"
 gcc -shared -fPIC -O2 -o "$logs/nodlclose.so" "$root/tests/tools/nodlclose.c"
 
 status=0
-pids=""
-for file in "$root"/tests/octave/*_test.m; do
-  name=$(basename "$file" .m)
-  (
-    cd "$build"
-    # Octave unloads plug-ins at exit; the shim keeps their frames in the leak report.
-    LD_PRELOAD="$logs/nodlclose.so" MEXSIG_HOSTILE_LIGHT=1 MEXSIG_BUILD="$build" \
-    MEXSIG_SOURCE="$root" valgrind --tool=memcheck --leak-check=full \
-      --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=99 \
-      --num-callers=40 --suppressions="$root/tests/tools/octave.supp" \
-      --log-file="$logs/$name.log" \
-      octave-cli --no-gui --norc --quiet --no-window-system --eval \
-      "addpath('$build/mex', '$root/tests/octave'); run_suite('$file');" \
-      > "$logs/$name.out" 2>&1
-  ) &
-  pids="$pids $!:$name"
-done
-for entry in $pids; do
-  pid=${entry%%:*}
-  name=${entry#*:}
-  if wait "$pid"; then
-    echo "memcheck $name: $(grep -h 'passed,' "$logs/$name.out"), no memcheck report"
-  else
-    status=1
-    echo "memcheck $name FAILED: $(grep -h 'passed,' "$logs/$name.out" || echo 'no test summary')"
-    grep -h 'ERROR SUMMARY\|definitely lost' "$logs/$name.log" || true
-    echo "  full report: $logs/$name.log, output: $logs/$name.out"
-  fi
+# One front end at a time: a run of every suite at once is enough for a shared machine.
+for frontend in mex oct; do
+  pids=""
+  for file in "$root"/tests/octave/*_test.m; do
+    name=$(basename "$file" .m)-$frontend
+    (
+      cd "$build"
+      # Octave unloads plug-ins at exit; the shim keeps their frames in the leak report.
+      LD_PRELOAD="$logs/nodlclose.so" MEXSIG_HOSTILE_LIGHT=1 MEXSIG_BUILD="$build" \
+      MEXSIG_SOURCE="$root" valgrind --tool=memcheck --leak-check=full \
+        --show-leak-kinds=definite --errors-for-leak-kinds=definite --error-exitcode=99 \
+        --num-callers=40 --suppressions="$root/tests/tools/octave.supp" \
+        --log-file="$logs/$name.log" \
+        octave-cli --no-gui --norc --quiet --no-window-system --eval \
+        "addpath('$build/$frontend', '$root/tests/octave'); run_suite('$file');" \
+        > "$logs/$name.out" 2>&1
+    ) &
+    pids="$pids $!:$name"
+  done
+  for entry in $pids; do
+    pid=${entry%%:*}
+    name=${entry#*:}
+    if wait "$pid"; then
+      echo "memcheck $name: $(grep -h 'passed,' "$logs/$name.out"), no memcheck report"
+    else
+      status=1
+      echo "memcheck $name FAILED: $(grep -h 'passed,' "$logs/$name.out" || echo 'no test summary')"
+      grep -h 'ERROR SUMMARY\|definitely lost' "$logs/$name.log" || true
+      echo "  full report: $logs/$name.log, output: $logs/$name.out"
+    fi
+  done
 done
 exit $status
