@@ -1,9 +1,11 @@
 #include "octhost.hpp"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include <octave/oct.h>
 #include <octave/quit.h>
+#include <octave/version.h>
 
 #include "mexapi.h"
 
@@ -83,6 +86,35 @@ void bindArgument(mxArray_tag& arg, const octave_value& value)
 bool isLive(const Call& call, const mxArray_tag* matrix)
 {
     return std::find(call.live.begin(), call.live.end(), matrix) != call.live.end();
+}
+
+// An m x n array of zeros, each written once. A large one is taken in huge pages where the system
+// allows it: most of a fresh result's cost is the first touch of its pages. Array adopts a buffer
+// from its own allocator, so Octave frees it as any other.
+NDArray zeroArray(const dim_vector& dims, std::size_t count)
+{
+#if OCTAVE_MAJOR_VERSION >= 7
+    std::allocator<double> allocator;
+    double* data = allocator.allocate(count);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (start + count * sizeof(double)) & ~(kHugePage - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    std::fill_n(data, count, 0.0);
+    try {
+        return NDArray(Array<double>(data, dims));
+    } catch (...) {
+        allocator.deallocate(data, count);
+        throw;
+    }
+#else
+    return NDArray(dims, 0.0);
+#endif
 }
 
 // The results in Octave's order; a slot the gateway left empty stays undefined, as with MEX.
@@ -304,8 +336,8 @@ mxArray_tag* mxCreateDoubleMatrix(std::size_t m, std::size_t n, int flag)
     }
     try {
         auto matrix = std::make_unique<mxArray_tag>();
-        matrix->array = NDArray(dim_vector(static_cast<octave_idx_type>(m),
-                                           static_cast<octave_idx_type>(n)), 0.0);
+        const dim_vector dims(static_cast<octave_idx_type>(m), static_cast<octave_idx_type>(n));
+        matrix->array = zeroArray(dims, m * n);
         matrix->data = matrix->array.fortran_vec();
         matrix->m = m;
         matrix->n = n;
