@@ -1,6 +1,7 @@
 #!/bin/sh
-# Every plug-in built with the host's wrapper alone (tools/mkmex.sh), also at -O3 -march=native,
-# exports its entry points and gives the same bytes as the CMake build.
+# Every plug-in built with the host's wrapper alone (tools/mkmex.sh, and as an oct-file
+# tools/mkoct.sh), also at -O3 -march=native, gives the same bytes as the CMake build of the MEX
+# files; so do the CMake oct-files.
 set -eu
 top=$1
 build=$2
@@ -11,6 +12,8 @@ status=0
 for p in $plugins; do
     "$top/tools/mkmex.sh" "$p" "$route/plain"
     "$top/tools/mkmex.sh" "$p" "$route/native" -O3 -march=native
+    "$top/tools/mkoct.sh" "$p" "$route/oct-plain"
+    "$top/tools/mkoct.sh" "$p" "$route/oct-native" -O3 -march=native
 done
 
 run() {
@@ -18,12 +21,13 @@ run() {
         --eval "addpath('$1', '$top/tests/octave'); route_outputs('$2');" 2>/dev/null
 }
 run "$build/mex" "$route/cmake.bin"
-for variant in plain native; do
+ln -sfn "$build/oct" "$route/cmake-oct"
+for variant in plain native oct-plain oct-native cmake-oct; do
     run "$route/$variant" "$route/$variant.bin"
     if cmp -s "$route/cmake.bin" "$route/$variant.bin"; then
-        echo "same bytes: CMake build and mkoctfile build ($variant)"
+        echo "same bytes: CMake MEX build and $variant build"
     else
-        echo "DIFFERENT bytes: CMake build and mkoctfile build ($variant)"
+        echo "DIFFERENT bytes: CMake MEX build and $variant build"
         status=1
     fi
 done
