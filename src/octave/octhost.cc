@@ -246,6 +246,19 @@ std::string helpText(const char* name)
 }  // namespace octhost
 }  // namespace mexsig
 
+namespace {
+
+[[noreturn]] void failCreation(std::size_t m, std::size_t n)
+{
+    char text[80];
+    std::snprintf(text, sizeof text, "failed to allocate %zu bytes of memory",
+                  m * n * sizeof(double));
+    mexErrMsgTxt(text);
+    throw GatewayEnd{};
+}
+
+}  // namespace
+
 extern "C" {
 
 int mexPrintf(const char* format, ...)
@@ -330,9 +343,13 @@ double* mxGetPr(const mxArray_tag* array)
 
 mxArray_tag* mxCreateDoubleMatrix(std::size_t m, std::size_t n, int flag)
 {
-    const auto most = static_cast<std::size_t>(dim_vector::dim_max());
-    if (current == nullptr || flag != 0 || m > most || n > most || (m != 0 && n > most / m)) {
+    if (current == nullptr || flag != 0) {
         return nullptr;
+    }
+    // Octave's MEX host never returns no matrix: it ends the call with this error.
+    const auto most = static_cast<std::size_t>(dim_vector::dim_max());
+    if (m > most || n > most || (m != 0 && n > most / m)) {
+        failCreation(m, n);
     }
     try {
         auto matrix = std::make_unique<mxArray_tag>();
@@ -344,7 +361,7 @@ mxArray_tag* mxCreateDoubleMatrix(std::size_t m, std::size_t n, int flag)
         current->live.push_back(matrix.get());
         return matrix.release();
     } catch (...) {
-        return nullptr;
+        failCreation(m, n);
     }
 }
 

@@ -1,8 +1,9 @@
 ## outcomes = frontend_outcomes (dir)
-## The calls of the hostile suite's tables, every class in every argument position, and the plain
-## call forms with every count of results, made on the plug-ins in dir alone, with what a user sees of each: what it
-## printed, its error (text, identifier, stack depth), its results and the `ans` of a call as a
-## statement; then each plug-in's help text. Two front ends must give the same outcomes.
+## The calls of the hostile suite's tables, every class in every argument position, the plain call
+## forms with every count of results and a result too large to create, made on the plug-ins in
+## dir alone, with what a user sees of each: what it printed, its error (text, identifier, stack
+## depth), its results and the `ans` of a call as a statement; then each plug-in's help text.
+## Two front ends must give the same outcomes.
 function outcomes = frontend_outcomes (dir)
   addpath (dir);
   clear -f biqchain levrin unlevrin pathfit;
@@ -17,6 +18,15 @@ function outcomes = frontend_outcomes (dir)
                {'char first', [{'abc'}, p.args(2:end)], counts}};
       for c = 1:rows (p.cases)
         calls(end+1) = {p.cases(c, 1:3)};
+      end
+      ## 16 TB of results fail to allocate, unless the system promises memory it does not have.
+      if ! strcmp (strtrim (fileread ('/proc/sys/vm/overcommit_memory')), '1')
+        huge = struct ('biqchain', {{zeros(1, 2e6), zeros(1e6, 5)}}, ...
+                       'levrin', {{zeros(1e6, 1), ones(2, 2e6)}}, ...
+                       'unlevrin', {{zeros(1e6, 1), ones(2, 2e6)}});
+        if isfield (huge, p.name)
+          calls(end+1) = {{'results too large', huge.(p.name), 2}};
+        end
       end
       for pos = 1:numel (p.args)
         classes = hostile_classes (p.args{pos});
