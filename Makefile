@@ -23,7 +23,7 @@ build-native: deps
 
 demo: build
 	cd demo && octave-cli --no-gui --norc --quiet --no-window-system \
-		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
+		--eval "addpath('$(CURDIR)/$(BUILD)/oct'); mexsig_demo"
 
 # Every test; the same suite again built with -O3 -march=native (the bits must not move); the
 # Octave suites under valgrind and with the sanitizers; the fuzzers; the other architectures.

@@ -9,10 +9,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include <octave/oct.h>
