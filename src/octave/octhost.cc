@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -92,8 +93,16 @@ bool isLive(const Call& call, const mxArray_tag* matrix)
 NDArray zeroArray(const dim_vector& dims, std::size_t count)
 {
 #if OCTAVE_MAJOR_VERSION >= 7
+    // The nothrow form is what std::allocator's deallocate accepts, and a failure can be seen
+    // (AddressSanitizer ends the process on a failing throwing new).
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(double)) {
+        throw std::bad_alloc();
+    }
     std::allocator<double> allocator;
-    double* data = allocator.allocate(count);
+    auto* data = static_cast<double*>(::operator new(count * sizeof(double), std::nothrow));
+    if (data == nullptr) {
+        throw std::bad_alloc();
+    }
 #if defined(MADV_HUGEPAGE)
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
@@ -229,7 +238,12 @@ std::string helpText(const char* name)
         }
         const std::string self = info.dli_fname;
         const std::size_t slash = self.rfind('/');
-        std::ifstream file(self.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".m");
+        const std::string folder = self.substr(0, slash == std::string::npos ? 0 : slash + 1);
+        // Beside the oct-file, else one folder up, where a package keeps its m-files.
+        std::ifstream file(folder + name + ".m");
+        if (!file) {
+            file.open(folder + "../" + name + ".m");
+        }
         std::string text = commentBlock(file);
         const std::size_t first = text.find_first_not_of(" \n");
         if (first != std::string::npos && text.compare(first, 9, "Copyright") == 0) {

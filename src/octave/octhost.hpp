@@ -13,8 +13,9 @@ namespace octhost {
 // error it raises becomes Octave's error "name: text" once no gateway frame is live.
 octave_value_list callGateway(const char* name, const octave_value_list& args, int nargout);
 
-// The help text of `name` from name.m beside this oct-file, as Octave reads it for a MEX file:
-// one text for both front ends. Empty when there is no such file.
+// The help text of `name` from name.m beside this oct-file (or in the folder above, as a package
+// installs it), as Octave reads it for a MEX file: one text for both front ends. Empty when there
+// is no such file.
 std::string helpText(const char* name);
 
 }  // namespace octhost
