@@ -1,9 +1,9 @@
 #!/bin/sh
 # Runs the Octave suites (tests/octave/*_test.m) in octave-cli under valgrind memcheck against
 # both front ends of a build directory (default: build), the MEX files and the oct-files, and the
-# suite that compares the two. Fails on any memcheck error, on any definite
-# leak, and on any failing test. Only Octave's own start-up and exit reports are suppressed
-# (tests/tools/octave.supp, from tools/memcheck-baseline.sh).
+# suite that compares the two. Fails on any memcheck error, on any definite leak, and on any
+# failing test. Only Octave's own start-up and exit reports are suppressed (tests/tools/octave.supp,
+# from tools/memcheck-baseline.sh).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
