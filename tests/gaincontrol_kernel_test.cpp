@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -44,21 +45,26 @@ struct Gained {
 
 enum class Pass { kForward, kReverse };
 
-// The lane types to test: every one this CPU has.
+// The lane types to test: every one this CPU has; the others are named once on stdout.
 std::vector<GainLanes> lanesHere()
 {
+    static bool told = false;
     std::vector<GainLanes> all;
-    for (GainLanes l : {GainLanes::kPortable, GainLanes::kSse2, GainLanes::kAvx2}) {
+    for (GainLanes l : mexsig::kAllGainLanes) {
         if (mexsig::gainLanesAvailable(l)) {
             all.push_back(l);
+        } else if (!told) {
+            std::printf("skipped: %s lanes (not on this CPU or not in this build)\n",
+                        mexsig::gainLanesName(l));
         }
     }
+    told = true;
     return all;
 }
 
 const char* laneName(GainLanes l)
 {
-    return l == GainLanes::kPortable ? "portable" : l == GainLanes::kSse2 ? "sse2" : "avx2";
+    return mexsig::gainLanesName(l);
 }
 
 Gained runKernel(Pass pass, GainLanes lanes, const Stages& g, const std::vector<double>& x)
@@ -91,8 +97,9 @@ void expectSame(const Gained& got, const Gained& want)
 TEST(GainControlKernel, EveryLaneTypeMatchesTheReferenceOverSizes)
 {
     std::uint32_t seed = 1;
-    // 20 samples of 100 channels fill one cache block; 17 stages span two stage chunks.
-    for (std::size_t channels : {1, 2, 3, 4, 5, 7, 8, 9, 100}) {
+    // 20 samples of 100 channels fill one cache block; 17 stages span five chunks of four. One or
+    // two whole vectors of channels (2, 4, 8, 16) keep their states in registers.
+    for (std::size_t channels : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 100}) {
         for (std::size_t samples : {1, 3, 50}) {
             for (std::size_t stages : {1, 2, 4, 17}) {
                 const Stages g = randomStages(channels, stages, seed);
