@@ -1,6 +1,7 @@
 // Lane types for the gain-control passes: plain doubles everywhere, SSE2 pairs on x86-64 (its
-// baseline) and, with GCC on x86, AVX2 quadruples and AVX-512 octuples, each compiled for its
-// own target alone and chosen at run time. Every lane operation is the single IEEE double operation of the scalar code.
+// baseline) and, on x86, AVX2 quadruples and AVX-512 octuples, each compiled for its own target
+// alone and chosen at run time. Every lane operation is the single IEEE double operation of the
+// scalar code.
 #pragma once
 
 #include <algorithm>
@@ -12,9 +13,24 @@
 #include <emmintrin.h>
 #define MEXSIG_GAIN_SSE2 1
 #endif
-#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #define MEXSIG_GAIN_AVX2 1
+#endif
+
+// Code for one instruction set only, whatever the build's baseline: GCC takes a pragma, Clang
+// an attribute on every function in the region.
+#if defined(__clang__)
+#define MEXSIG_TARGET_BEGIN_AVX2 \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define MEXSIG_TARGET_BEGIN_AVX512 \
+    _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512vl,avx512dq\"))), apply_to = function)")
+#define MEXSIG_TARGET_END _Pragma("clang attribute pop")
+#else
+#define MEXSIG_TARGET_BEGIN_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define MEXSIG_TARGET_BEGIN_AVX512 \
+    _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512vl,avx512dq\")")
+#define MEXSIG_TARGET_END _Pragma("GCC pop_options")
 #endif
 
 namespace mexsig {
@@ -83,8 +99,7 @@ struct Lanes {
 #endif
 
 #if defined(MEXSIG_GAIN_AVX2)
-#pragma GCC push_options
-#pragma GCC target("avx2")
+MEXSIG_TARGET_BEGIN_AVX2
 namespace avx2 {
 
 struct Lanes {
@@ -130,13 +145,14 @@ struct Lanes {
 #include "gainpass_body.hpp"
 
 }  // namespace avx2
-#pragma GCC pop_options
+MEXSIG_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512vl,avx512dq")
+MEXSIG_TARGET_BEGIN_AVX512
 // GCC 12 warns about the deliberately undefined upper lanes inside its own AVX-512 intrinsics.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 namespace avx512 {
 
 struct Lanes {
@@ -189,8 +205,10 @@ struct Lanes {
 #include "gainpass_body.hpp"
 
 }  // namespace avx512
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
-#pragma GCC pop_options
+#endif
+MEXSIG_TARGET_END
 #endif
 
 }  // namespace
