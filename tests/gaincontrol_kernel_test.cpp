@@ -158,6 +158,35 @@ TEST(GainControlKernel, SpecialValuesMatchTheReference)
     }
 }
 
+// One channel runs its stages in lanes, skewed in time, and drops the absolute value of the
+// forward product once no state can exceed 1: states from the caller above 1, at 1 and special,
+// and inputs that are negative, -0 or NaN, must still give the reference's bits.
+TEST(GainControlKernel, OneChannelWithAnyStateFromTheCallerMatchesTheReference)
+{
+    const double states[] = {1.5, 1.0, kInf, -kInf, kNaN, -0.0, 0.9, 1e300, -3.0};
+    std::uint32_t seed = 300;
+    for (double special : states) {
+        for (std::size_t stages : {3, 9}) {
+            Stages g = randomStages(1, stages, seed);
+            auto x = testdata::uniform(40, -2.0, 2.0, seed + 3);
+            seed += 4;
+            g.state[1] = special;
+            g.state[stages - 1] = special;
+            x[5] = -0.0;
+            x[20] = kNaN;
+            for (Pass pass : {Pass::kForward, Pass::kReverse}) {
+                const Gained want = runReference(pass, g, x);
+                for (GainLanes lanes : lanesHere()) {
+                    SCOPED_TRACE(testing::Message() << laneName(lanes) << " state=" << special
+                                                    << " S=" << stages
+                                                    << " reverse=" << (pass == Pass::kReverse));
+                    expectSame(runKernel(pass, lanes, g, x), want);
+                }
+            }
+        }
+    }
+}
+
 std::uint64_t bitsOf(double v)
 {
     std::uint64_t b;

@@ -58,14 +58,15 @@ inline bool gainLanesAvailable(GainLanes lanes)
 }
 
 // Whole vectors of channels run on lanes and the rest on scalars; a column of one or two
-// vectors keeps its states in registers. Measured: AVX-512 pays from 16 channels and at exactly
-// 8, AVX2 from 4, and one channel has nothing to spread over lanes.
+// vectors keeps its states in registers; one channel puts its stages in the lanes. Measured:
+// AVX-512 pays for one channel, at exactly 8 and from 16, AVX2 from 4, SSE2 from 2.
 inline GainLanes fastestGainLanes(std::size_t nChannels)
 {
-    if ((nChannels == 8 || nChannels >= 16) && gainLanesAvailable(GainLanes::kAvx512)) {
+    if ((nChannels == 1 || nChannels == 8 || nChannels >= 16) &&
+        gainLanesAvailable(GainLanes::kAvx512)) {
         return GainLanes::kAvx512;
     }
-    if (nChannels >= 4 && gainLanesAvailable(GainLanes::kAvx2)) {
+    if ((nChannels == 1 || nChannels >= 4) && gainLanesAvailable(GainLanes::kAvx2)) {
         return GainLanes::kAvx2;
     }
     if (nChannels >= 2 && gainLanesAvailable(GainLanes::kSse2)) {

@@ -19,7 +19,9 @@ struct LaneWeights {
 
 // One stage on kWidth channels whose states are s and whose neighbours' states, from before the
 // update, are left and right. Returns the output; the new states go to *next.
-template <class Lanes, bool kInverse>
+// kSignless: the caller knows x >= +0 and every gain >= +0 or NaN; the product then has no sign
+// to drop, and its bits are those of |x * gain|.
+template <class Lanes, bool kInverse, bool kSignless = false>
 inline typename Lanes::V laneUpdate(typename Lanes::V x, typename Lanes::V s,
                                     typename Lanes::V left, typename Lanes::V right,
                                     const LaneWeights<Lanes>& w, typename Lanes::V* next)
@@ -32,7 +34,7 @@ inline typename Lanes::V laneUpdate(typename Lanes::V x, typename Lanes::V s,
         y = Lanes::abs(Lanes::div(x, gain));
         v = Lanes::add(Lanes::mul(w.spread, neighbours), Lanes::mul(x, w.level));
     } else {
-        y = Lanes::abs(Lanes::mul(x, gain));
+        y = kSignless ? Lanes::mul(x, gain) : Lanes::abs(Lanes::mul(x, gain));
         v = Lanes::add(Lanes::mul(y, w.level), Lanes::mul(w.spread, neighbours));
     }
     *next = Lanes::limit(w.limit, v);
@@ -99,11 +101,112 @@ inline void singleChannelStages(const double* in, double* out, double* const* st
     }
 }
 
-template <bool kInverse>
+// One channel, with the stages [j0, j0 + nLanes) of the run order in the lanes of one vector and
+// skewed in time: at step t lane m works on sample t - 2m, taking what lane m - 1 put out two
+// steps before. Every lane's state then waits only on its own last update, and the divisions of
+// several stages share one instruction; the two-step skew keeps a division and the shuffle after
+// it off the step-to-step path. The ramps at both ends, where not every lane has a sample, run
+// lane by lane.
+constexpr std::size_t kSkew = 2;
+
+template <class Lanes, bool kInverse, bool kSignless>
+inline std::size_t skewedVectorSteps(const double* in, double* out, double* s,
+                                     double (*laneY)[Lanes::kWidth],
+                                     const LaneWeights<Lanes>& lw, std::size_t last,
+                                     std::size_t t, std::size_t nSamples)
+{
+    using V = typename Lanes::V;
+    V sv = Lanes::load(s);
+    // older: the outputs of step t - 2, newer: of step t - 1.
+    V older = Lanes::load(laneY[t % kSkew]);
+    V newer = Lanes::load(laneY[(t + 1) % kSkew]);
+    alignas(64) double lanes[Lanes::kWidth];
+    for (; t < nSamples; ++t) {
+        const double fresh = kSignless ? std::fabs(in[t]) : in[t];
+        const V x = Lanes::shiftIn(fresh, older);
+        V next;
+        const V y = laneUpdate<Lanes, kInverse, kSignless>(x, sv, sv, sv, lw, &next);
+        sv = next;
+        older = newer;
+        newer = y;
+        Lanes::store(lanes, y);
+        out[t - kSkew * last] = lanes[last];
+    }
+    Lanes::store(s, sv);
+    Lanes::store(laneY[t % kSkew], older);
+    Lanes::store(laneY[(t + 1) % kSkew], newer);
+    return t;
+}
+
+template <class Lanes, bool kInverse>
+inline void skewedStages(const double* in, double* out, double* const* st,
+                         const GainWeights* w, std::size_t nLanes, std::size_t nSamples)
+{
+    constexpr std::size_t kWidth = Lanes::kWidth;
+    double s[kWidth] = {}, level[kWidth] = {}, spread[kWidth] = {};
+    // laneY[t % 2][m]: what lane m put out at step t, read by lane m + 1 at step t + 2.
+    double laneY[kSkew][kWidth] = {};
+    for (std::size_t m = 0; m < nLanes; ++m) {
+        s[m] = *st[m];
+        level[m] = w[m].level;
+        spread[m] = w[m].spread;
+    }
+    const std::size_t last = nLanes - 1;
+    const std::size_t steps = nSamples + kSkew * last;
+    auto laneStep = [&](std::size_t t) {
+        double* slot = laneY[t % kSkew];
+        // Lanes in decreasing order: lane m reads the slot before lane m - 1 overwrites it.
+        for (std::size_t m = last + 1; m-- > 0;) {
+            if (t < kSkew * m || t - kSkew * m >= nSamples) {
+                continue;
+            }
+            double x = m == 0 ? in[t] : slot[m - 1];
+            const double sm = s[m];
+            s[m] = kInverse ? inverseChannel(x, &x, sm, sm, sm, w[m])
+                            : forwardChannel(x, &x, sm, sm, sm, w[m]);
+            slot[m] = x;
+            if (m == last) {
+                out[t - kSkew * last] = x;
+            }
+        }
+    };
+    std::size_t t = 0;
+    for (; t < kSkew * last && t < steps; ++t) {
+        laneStep(t);
+    }
+    if (t < nSamples) {
+        LaneWeights<Lanes> lw;
+        lw.one = Lanes::splat(1.0);
+        lw.limit = Lanes::splat(kStateLimit);
+        lw.level = Lanes::load(level);
+        lw.spread = Lanes::load(spread);
+        // Every state the stages store is at most 0.9 or NaN, so once no lane holds a state
+        // above 1 from the caller, every gain stays >= +0 or NaN and every later stage's input
+        // is a magnitude: the forward product then needs no absolute value, which takes one
+        // operation off each state's step-to-step path.
+        bool signless = !kInverse;
+        for (std::size_t m = 0; m < nLanes; ++m) {
+            signless = signless && !(s[m] > 1.0);
+        }
+        if (signless) {
+            t = skewedVectorSteps<Lanes, kInverse, true>(in, out, s, laneY, lw, last, t, nSamples);
+        } else {
+            t = skewedVectorSteps<Lanes, kInverse, false>(in, out, s, laneY, lw, last, t, nSamples);
+        }
+    }
+    for (; t < steps; ++t) {
+        laneStep(t);
+    }
+    for (std::size_t m = 0; m < nLanes; ++m) {
+        *st[m] = s[m];
+    }
+}
+
+template <class Lanes, bool kInverse>
 inline void singleChannelPass(const double* input, double* output, double* state,
                               const double* coeffs, std::size_t nSamples, std::size_t nStages)
 {
-    constexpr std::size_t kRegisterStages = 4;
+    constexpr std::size_t kRegisterStages = Lanes::kWidth > 1 ? Lanes::kWidth : 4;
     GainWeights weights[kRegisterStages];
     double* st[kRegisterStages];
     // j counts the stages in the order they run: stage j forward, S - 1 - j in reverse.
@@ -115,6 +218,10 @@ inline void singleChannelPass(const double* input, double* output, double* state
             st[m] = state + k;
         }
         const double* in = j0 == 0 ? input : output;
+        if (Lanes::kWidth > 1) {
+            skewedStages<Lanes, kInverse>(in, output, st, weights, count, nSamples);
+            continue;
+        }
         switch (count) {
         case 4:
             singleChannelStages<kInverse, 4>(in, output, st, weights, 0, nSamples);
@@ -269,7 +376,7 @@ template <class Lanes, bool kInverse>
                                 std::size_t nSamples, std::size_t nStages)
 {
     if (nChannels == 1) {
-        singleChannelPass<kInverse>(input, output, state, coeffs, nSamples, nStages);
+        singleChannelPass<Lanes, kInverse>(input, output, state, coeffs, nSamples, nStages);
         return;
     }
     constexpr std::size_t kChunk = 4;
