@@ -1,6 +1,6 @@
 ## package_route (tarball, scratch, outputs): installs the Octave package into the scratch folder
 ## (prefix and package lists alike, so the user's own list is never touched), loads it, checks
-## that help, every function's tests and a demo work, writes route_outputs of the installed
+## that help, every function's tests and the demos work, writes route_outputs of the installed
 ## plug-ins to the file outputs, and uninstalls. Exits non-zero at the first step that fails.
 function package_route (tarball, scratch, outputs)
   functions = {"biqchain", "levrin", "unlevrin", "pathfit"};
@@ -34,11 +34,21 @@ function package_route (tarball, scratch, outputs)
     printf ("test %s: %d of %d passed\n", f{1}, n, nmax);
   endfor
 
-  shown = evalc ("demo pathfit");
-  if (isempty (strfind (shown, "cost ")) || ! isempty (strfind (shown, "failed")))
-    fail (sprintf ("demo pathfit did not run:\n%s", shown));
-  endif
-  printf ("demo pathfit ran\n");
+  ## Every demo is there; pathfit's and the speech demo run.
+  for f = [functions {"mexsig"}]
+    [code, idx] = test (f{1}, "grabdemo");
+    if (numel (idx) < 2)
+      fail (sprintf ("demo %s finds no demo", f{1}));
+    endif
+  endfor
+  demos = {"pathfit", "cost "; "mexsig", "pictures: "};
+  for d = 1:rows (demos)
+    shown = evalc (["demo " demos{d, 1}]);
+    if (isempty (strfind (shown, demos{d, 2})) || ! isempty (strfind (shown, "failed")))
+      fail (sprintf ("demo %s did not run:\n%s", demos{d, 1}, shown));
+    endif
+    printf ("demo %s ran\n", demos{d, 1});
+  endfor
 
   route_outputs (outputs);
   step ("unload", @() pkg ("unload", "mexsig"));
