@@ -29,6 +29,10 @@
 ## @end group
 ## @end example
 ##
+## NaN and NA: a result is NaN wherever the loop gives NaN, on every build, and every other
+## result has the same bits; the sign and payload of a NaN are not kept, so an NA in may come
+## out as plain NaN (@code{isnan} holds, @code{isna} may not).
+##
 ## A character array as first argument returns at once, without result or message.
 ## @end deftypefn
 

@@ -5,29 +5,46 @@
 ##
 ## @var{s1} is K x N and @var{s2} is K x M: each column is one frame of K features, and both
 ## must have the same number of rows K (K may be 0).  Each needs 2 to 32767 frames.  Both must
-## be real, full, double matrices.  Further arguments are ignored.
+## be real, full, double matrices.  Further arguments are ignored.  pathfit keeps no state:
+## each call aligns two whole sequences.
 ##
 ## Frames are compared by their squared Euclidean distance, each difference rounded to single
-## precision and the squares summed in extended precision.  The path starts at frames (1, 1),
-## passes (2, 2) and ends at (N, M); each step is a diagonal move or matches two frames of one
-## sequence to one frame of the other.  A slanted step is taken only when strictly cheaper.
+## precision and the squares summed in extended precision.  When a path can reach (N, M), the
+## best one starts at frames (1, 1), passes (2, 2) and ends at (N, M); each step is a diagonal
+## move or matches two frames of one sequence to one frame of the other.  A slanted step is
+## taken only when strictly cheaper than both other steps; a tie or a NaN candidate goes to the
+## diagonal.
 ##
 ## @var{error} (1 x 1) is the accumulated distance along the best path, a single-precision value
-## returned as a double.  If no path can reach (N, M), which happens when N > 2M - 2 or
-## M > 2N - 2, it is @code{realmax ("single")}.
+## returned as a double (Inf beyond the single range).  No path can reach (N, M) when
+## N > 2M - 2 or M > 2N - 2; @var{error} is then @code{realmax ("single")} as long as every
+## local distance is below 2^103 (about 1e31) and not NaN@.  Larger distances make it Inf:
+## @code{pathfit ([0 0 0 0 1e16], [0 0 0])} gives Inf.
 ##
 ## @var{p1} (1 x N) gives, for every frame of @var{s1}, the number of the frame of @var{s2}
-## matched to it; @var{p2} (1 x M) does the same for the frames of @var{s2}.  Frames that the
-## path never reaches hold 0.
+## matched to it; @var{p2} (1 x M) does the same for the frames of @var{s2}.  Where a step
+## matches two frames of one sequence to one frame of the other, that frame's entry holds the
+## earlier of the two: in the example below frames 3 and 4 of @var{s1} are matched to frame 3
+## of @var{s2}, and @var{p2}(3) is 3.  When no path reaches (N, M), the paths are still filled
+## back from (N, M), diagonally, until the first frame of either sequence is passed; entries it
+## never visits hold 0: @code{[e, p1, p2] = pathfit (0:9, [0 1 2])} gives
+## p1 = [0 0 0 0 0 0 0 1 2 3] and p2 = [8 9 10].
+##
+## NaN and NA: @var{error} is NaN wherever the rules above give NaN, on every build, and has the
+## same bits otherwise; the sign and payload of a NaN are not kept, so an NA in may come out as
+## plain NaN (@code{isnan} holds, @code{isna} may not).
 ##
 ## Memory grows as N*M/4 bytes; when it runs out, pathfit raises an error.
+##
+## Name the first result @code{err} or the like, not @code{error}: a variable called
+## @code{error} hides Octave's @code{error} function.
 ##
 ## @example
 ## @group
 ## s1 = [0 1 2 3];
 ## s2 = [0 1 3];
-## [error, p1, p2] = pathfit (s1, s2)
-##   @result{} error = 1
+## [err, p1, p2] = pathfit (s1, s2)
+##   @result{} err = 1
 ##   @result{} p1 = 1 2 3 3
 ##   @result{} p2 = 1 2 3
 ## @end group
