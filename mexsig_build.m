@@ -19,11 +19,12 @@ if exist(folder, 'dir') ~= 7
     mkdir(folder);
 end
 
-cxx = '';
+% The script probes the compiler with the host's own flags; in MATLAB it finds the compiler itself.
+probe = '';
 if inOctave
-    cxx = strtrim(mkoctfile('-p', 'CXX'));
+    probe = sprintf('''%s'' %s', strtrim(mkoctfile('-p', 'CXX')), strtrim(mkoctfile('-p', 'CXXFLAGS')));
 end
-[status, flags] = system(sprintf('sh ''%s'' ''%s''', fullfile(top, 'tools', 'fpflags.sh'), cxx));
+[status, flags] = system(sprintf('sh ''%s'' %s', fullfile(top, 'tools', 'fpflags.sh'), probe));
 if status ~= 0
     error('mexsig_build: tools/fpflags.sh failed: %s', flags);
 end

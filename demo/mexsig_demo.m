@@ -10,9 +10,9 @@
 ## four stages (@code{levrin}); averaging into 10 ms frames gives the features, channels x
 ## frames.  @code{pathfit} then aligns the two renditions.  The demo prints a summary and writes
 ## three PNG pictures into @var{folder} (default: the current folder), listed by
-## @code{demo_pictures}.  @var{result} holds the durations, the features, the path and where
+## @code{mexsig_demo_pictures}.  @var{result} holds the durations, the features, the path and where
 ## each word lies in both renditions.
-## @seealso{biqchain, levrin, pathfit, demo_pictures}
+## @seealso{biqchain, levrin, pathfit, mexsig_demo_pictures}
 ## @end deftypefn
 
 function result = mexsig_demo (folder = pwd ())
@@ -148,7 +148,7 @@ end
 function files = draw (folder, features, gains, epsilons, fs, frameLength, p1, centres, wordFrames, cost)
   warning ("off", "Octave:gnuplot-graphics");
   graphics_toolkit ("gnuplot");
-  pictures = demo_pictures ();
+  pictures = mexsig_demo_pictures ();
   frameMs = 1000 * frameLength / fs;
   names = {"slow", "quick"};
   files = {};

@@ -19,7 +19,10 @@ cp "$top/package/src/Makefile" "$dir/src/"
 for part in kernels mex octave; do
     [ -d "$top/src/$part" ] && cp -R "$top/src/$part" "$dir/src/$part"
 done
-cp "$top/tools/fpflags.sh" "$dir/src/tools/"
+# The flags script, and the reproducer it probes the compiler with.
+for file in fpflags.sh avx512_fault.c; do
+    if [ -f "$top/tools/$file" ]; then cp "$top/tools/$file" "$dir/src/tools/"; fi
+done
 
 tar -C "$stage" --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 -czf "$build/$name.tar.gz" "$name"
 rm -rf "$stage"

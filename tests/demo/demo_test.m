@@ -9,14 +9,18 @@
 
 %!test
 %! ## Every promised picture exists at its promised size and is not blank.
-%! for p = demo_pictures ()
+%! for p = mexsig_demo_pictures ()
 %!   file = fullfile (folder, p.file);
 %!   assert (any (strcmp (r.pictures, file)), [p.file " not reported"]);
 %!   img = imread (file);
 %!   assert (isequal ([columns(img) rows(img)], [p.width p.height]), ...
 %!           sprintf ("%s is %d x %d", p.file, columns (img), rows (img)));
-%!   colours = rows (unique (reshape (img, [], size (img, 3)), "rows"));
-%!   assert (colours >= 64, sprintf ("%s has only %d colours", p.file, colours));
+%!   ## Axes and text alone are grey: something drawn has pixels in colour, in many colours.
+%!   px = double (reshape (img, [], size (img, 3)));
+%!   inColour = max (px, [], 2) - min (px, [], 2) > 48;
+%!   colours = rows (unique (px(inColour, :), "rows"));
+%!   assert (mean (inColour) >= 0.01 && colours >= 16, ...
+%!           sprintf ("%s: %.2f%% of its pixels in %d colours", p.file, 100 * mean (inColour), colours));
 %! endfor
 
 %!test
