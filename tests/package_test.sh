@@ -12,7 +12,10 @@ tarball=$(sh "$top/tools/package.sh" "$work")
 octave() {
     (cd "$work/scratch" && octave-cli --no-gui --norc --quiet --no-window-system --eval "$1")
 }
-octave "addpath('$top/tests/octave'); package_route('$tarball', '$work/scratch', '$work/package.bin');"
+# The package builds without sanitizers, so its session needs no preloaded runtime (under which
+# espeak-ng, run by demo mexsig, hangs); the CMake build's plug-ins may need one.
+(unset LD_PRELOAD
+ octave "addpath('$top/tests/octave'); package_route('$tarball', '$work/scratch', '$work/package.bin');")
 octave "addpath('$build/mex', '$top/tests/octave'); route_outputs('$work/cmake.bin');" 2>/dev/null
 if cmp -s "$work/cmake.bin" "$work/package.bin"; then
     echo "same bytes: CMake build and the installed package"
