@@ -146,7 +146,9 @@ function f = frame_means (y, frameLength)
 end
 
 function files = draw (folder, features, gains, epsilons, fs, frameLength, p1, centres, wordFrames, cost)
-  warning ("off", "Octave:gnuplot-graphics");
+  ## gnuplot draws without a display; the caller's toolkit and warnings are put back afterwards.
+  saved = {graphics_toolkit(), warning("off", "Octave:gnuplot-graphics")};
+  restore = onCleanup (@() cellfun (@feval, {"graphics_toolkit", "warning"}, saved));
   graphics_toolkit ("gnuplot");
   pictures = mexsig_demo_pictures ();
   frameMs = 1000 * frameLength / fs;
