@@ -15,7 +15,10 @@
 ## @seealso{biqchain, levrin, pathfit, mexsig_demo_pictures}
 ## @end deftypefn
 
-function result = mexsig_demo (folder = pwd ())
+function result = mexsig_demo (folder)
+  if (nargin < 1)
+    folder = pwd ();
+  endif
   words = {"the", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog"};
   rates = [120 200];                  # words per minute: slow and quick
   [status, ~] = system ("command -v espeak-ng");
@@ -28,7 +31,7 @@ function result = mexsig_demo (folder = pwd ())
   endif
   scratch = tempname ();
   mkdir (scratch);
-  cleanup = onCleanup (@() confirm_recursive_rmdir (false, "local") || rmdir (scratch, "s"));
+  cleanup = onCleanup (@() remove_folder (scratch));
 
   for r = 1:2
     tic;
@@ -42,10 +45,9 @@ function result = mexsig_demo (folder = pwd ())
   for r = 1:2
     tic;
     y = biqchain (x{r}, k);
-    y = y(2:end, :);                  # row 1 is the differentiated input alone
     times(r, 2) = toc;
     tic;
-    y = max (y, 0);
+    y = max (y(2:end, :), 0);         # row 1 is the differentiated input alone
     times(r, 3) = toc;
     tic;
     [controlled, gains{r}] = gain_control (y, agc, frameLength);
@@ -103,11 +105,16 @@ function [x, fs, spans] = speak (words, rate, scratch)
     [s, fs] = audioread (file);
     loud = find (abs (s) > 0.02 * max (abs (s)));
     s = s(loud(1):loud(end))';
-    pause = zeros (1, round (fs * 0.06 * 160 / rate));
-    spans(w, :) = numel (x) + numel (pause) + [1 numel(s)];
-    x = [x pause s];
+    gap = zeros (1, round (fs * 0.06 * 160 / rate));
+    spans(w, :) = numel (x) + numel (gap) + [1 numel(s)];
+    x = [x gap s];
   endfor
   x = [x zeros(1, round (fs * 0.1))];
+end
+
+function remove_folder (folder)
+  confirm_recursive_rmdir (false, "local");
+  rmdir (folder, "s");
 end
 
 ## A differentiator, then resonant sections from high to low frequency, equally spaced on the
