@@ -1,8 +1,9 @@
-## package_route (tarball, scratch, outputs): installs the Octave package into the scratch folder
-## (prefix and package lists alike, so the user's own list is never touched), loads it, checks
+## package_route (tarball, scratch, outputs, front): installs the Octave package into the scratch
+## folder (prefix and package lists alike, so the user's own list is never touched), loads it,
+## checks that each function is the package's compiled file of type front ("mex" or "oct") and
 ## that help, every function's tests and the demos work, writes route_outputs of the installed
 ## plug-ins to the file outputs, and uninstalls. Exits non-zero at the first step that fails.
-function package_route (tarball, scratch, outputs)
+function package_route (tarball, scratch, outputs, front)
   functions = {"biqchain", "levrin", "unlevrin", "pathfit"};
   failed = {};
   pkg ("prefix", fullfile (scratch, "pkgs"), fullfile (scratch, "pkgs"));
@@ -13,7 +14,7 @@ function package_route (tarball, scratch, outputs)
 
   for f = functions
     where = which (f{1});
-    if (isempty (regexp (where, ['\.(mex|oct)$'], "once")) || ! strncmp (where, scratch, numel (scratch)))
+    if (isempty (regexp (where, ['\.' front '$'], "once")) || ! strncmp (where, scratch, numel (scratch)))
       fail (sprintf ("%s is not the package's compiled function: '%s'", f{1}, where));
     endif
     text = evalc (sprintf ("help %s", f{1}));
