@@ -4,11 +4,14 @@
 set -eu
 dir=$1
 status=0
-for file in "$dir"/*.mex; do
-    name=$(basename "$file" .mex)
+count=0
+for file in "$dir"/*.mex "$dir"/*.mexa64; do
+    [ -e "$file" ] || continue
+    count=$((count + 1))
+    name=$(basename "${file%.*}")
     want="mexFunction mexVersion"
     [ "$name" = pathfit ] && want="$want pathfit"
-    exported=$(nm -D --defined-only "$file" | awk '$2 == "T" { print $3 }')
+    exported=$(nm -D --defined-only "$file" | awk '$2 == "T" { sub(/@.*/, "", $3); print $3 }')
     for symbol in $want; do
         if ! echo "$exported" | grep -qx "$symbol"; then
             echo "$name: $symbol is not exported as a C function"; status=1
@@ -20,4 +23,5 @@ for file in "$dir"/*.mex; do
     fi
     [ $status -eq 0 ] && echo "$name exports: $(echo $exported)"
 done
+[ $count -gt 0 ] || { echo "no plug-ins in $dir"; status=1; }
 exit $status

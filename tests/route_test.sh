@@ -1,16 +1,22 @@
 #!/bin/sh
-# Every plug-in built with the host's wrapper alone (tools/mkmex.sh), also at -O3 -march=native,
-# exports its entry points and gives the same bytes as the CMake build.
+# Every plug-in built with the host's wrapper alone (tools/mkmex.sh), also at -O3 -march=native
+# and with host flags that select C++11 (as MATLAB's do), gives the same bytes as the CMake build,
+# with its help file beside it.
 set -eu
 top=$1
 build=$2
 route=$build/route
 plugins=$(cd "$build/mex" && ls *.mex | sed 's/\.mex$//')
+rm -rf "$route"
 
 status=0
 for p in $plugins; do
     "$top/tools/mkmex.sh" "$p" "$route/plain"
     "$top/tools/mkmex.sh" "$p" "$route/native" -O3 -march=native
+    CXXFLAGS="-O2 -std=c++11" "$top/tools/mkmex.sh" "$p" "$route/cxx11"
+    if ! cmp -s "$top/inst/$p.m" "$route/plain/$p.m"; then
+        echo "no help file beside $route/plain/$p.mex"; status=1
+    fi
 done
 
 run() {
@@ -18,7 +24,7 @@ run() {
         --eval "addpath('$1', '$top/tests/octave'); route_outputs('$2');" 2>/dev/null
 }
 run "$build/mex" "$route/cmake.bin"
-for variant in plain native; do
+for variant in plain native cxx11; do
     run "$route/$variant" "$route/$variant.bin"
     if cmp -s "$route/cmake.bin" "$route/$variant.bin"; then
         echo "same bytes: CMake build and mkoctfile build ($variant)"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages a task needs: as root with apt-get, otherwise it prints the command.
 # usage: tools/deps.sh GROUP...   (groups: base for building, the demo and the tests; checks for
-# memcheck, fuzzing and the cross builds)
+# memcheck, fuzzing and the cross builds). The demo speaks with espeak-ng, draws text in FreeSans
+# (fonts-freefont-otf, only recommended by octave) and prints PNGs through gnuplot, which needs
+# Ghostscript.
 set -eu
 
 packages=""

@@ -22,7 +22,7 @@ if [ -z "$clangxx" ] || [ ! -e "$fuzzer_lib" ]; then
   fi
 fi
 mkdir -p "$out"
-fpflags=$(cmake -DMEXSIG_X86_32=OFF -P "$root/cmake/fpflags.cmake")
+fpflags=$(sh "$root/tools/fpflags.sh" "$clangxx" -O1)
 flags="-std=c++17 -O1 -g $fpflags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
   -fno-omit-frame-pointer -Wall -Wextra -I$root/src/kernels -I$root/src/mex -I$root/tests/host -I$root/tests/reference
   -I$root/fuzz"

@@ -1,27 +1,11 @@
-## The speech demo, run headless in a scratch folder: the pictures it promises, and what the
-## alignment of the slow and the quick rendition must show. The pictures stay in the build
-## folder's demo-test/ for a look.
+## The speech demo, run headless: what the alignment of the slow and the quick rendition must
+## show (the demo test, demo_check, holds its pictures to their promises). The pictures stay in
+## the build folder's demo-test/ for a look.
 
 %!shared r, folder
 %! addpath (fullfile (getenv ("MEXSIG_SOURCE"), "demo"));
 %! folder = fullfile (getenv ("MEXSIG_BUILD"), "demo-test");
 %! r = mexsig_demo (folder);
-
-%!test
-%! ## Every promised picture exists at its promised size and is not blank.
-%! for p = mexsig_demo_pictures ()
-%!   file = fullfile (folder, p.file);
-%!   assert (any (strcmp (r.pictures, file)), [p.file " not reported"]);
-%!   img = imread (file);
-%!   assert (isequal ([columns(img) rows(img)], [p.width p.height]), ...
-%!           sprintf ("%s is %d x %d", p.file, columns (img), rows (img)));
-%!   ## Axes and text alone are grey: something drawn has pixels in colour, in many colours.
-%!   px = double (reshape (img, [], size (img, 3)));
-%!   inColour = max (px, [], 2) - min (px, [], 2) > 48;
-%!   colours = rows (unique (px(inColour, :), "rows"));
-%!   assert (mean (inColour) >= 0.01 && colours >= 16, ...
-%!           sprintf ("%s: %.2f%% of its pixels in %d colours", p.file, 100 * mean (inColour), colours));
-%! endfor
 
 %!test
 %! ## The path runs corner to corner, never backwards, and its overall slope is the ratio of the
