@@ -28,7 +28,7 @@ package:
 
 demo: build
 	cd demo && octave-cli --no-gui --norc --quiet --no-window-system --no-history \
-		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
+		--eval "addpath('$(CURDIR)/$(BUILD)/oct'); mexsig_demo"
 
 # The legs of `make test`, in this order: every test; the same suite again built with
 # -O3 -march=native and for x86-64-v4 (the bits must not move); the Octave suites under valgrind

@@ -1,4 +1,5 @@
-// biqchainRun against the reference loop, same data: section-samples per second.
+// biqchainRun against the reference loop, same data: section-samples per second, for every path
+// and for the one the plug-in picks, all in one run.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,11 +12,15 @@ namespace {
 
 constexpr std::size_t kSamples = 100000;
 
-enum class Runner { Reference, Scalar, Dispatched };
+enum class Runner { Reference, Path, Dispatched };
 
-template <Runner kRunner>
+template <Runner kRunner, mexsig::CascadePath kPath = mexsig::CascadePath::Scalar>
 void cascade(benchmark::State& st)
 {
+    if (kRunner == Runner::Path && !mexsig::cascadePathAvailable(kPath)) {
+        st.SkipWithError("path not on this CPU");
+        return;
+    }
     const auto channels = static_cast<std::size_t>(st.range(0));
     const auto x = testdata::uniform(kSamples, -1, 1, 1);
     // Stable sections: small feedback keeps the values ordinary.
@@ -26,9 +31,9 @@ void cascade(benchmark::State& st)
         if (kRunner == Runner::Reference) {
             reference::biqchainRun(x.data(), int(kSamples), int(c), &k[0], &k[c], &k[2 * c],
                                    &k[3 * c], &k[4 * c], &s[0], &s[c], y.data());
-        } else if (kRunner == Runner::Scalar) {
-            mexsig::cascadeRunScalar(x.data(), kSamples, c, &k[0], &k[c], &k[2 * c], &k[3 * c],
-                                     &k[4 * c], &s[0], &s[c], y.data());
+        } else if (kRunner == Runner::Path) {
+            mexsig::cascadeRunOn(kPath, x.data(), kSamples, c, &k[0], &k[c], &k[2 * c],
+                                 &k[3 * c], &k[4 * c], &s[0], &s[c], y.data());
         } else {
             mexsig::cascadeRun(x.data(), kSamples, c, &k[0], &k[c], &k[2 * c], &k[3 * c],
                                &k[4 * c], &s[0], &s[c], y.data());
@@ -36,12 +41,26 @@ void cascade(benchmark::State& st)
         benchmark::DoNotOptimize(y.data());
         benchmark::ClobberMemory();
     }
-    st.counters["section_samples/s"] = benchmark::Counter(
-        double(channels * kSamples) * double(st.iterations()), benchmark::Counter::kIsRate);
+    const double sectionSamples = double(channels * kSamples) * double(st.iterations());
+    st.counters["section_samples/s"] =
+        benchmark::Counter(sectionSamples, benchmark::Counter::kIsRate);
+    st.counters["ns/section_sample"] = benchmark::Counter(
+        sectionSamples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(cascade<Runner::Reference>)->Name("biqchain/reference")->Arg(1)->Arg(8)->Arg(100);
-BENCHMARK(cascade<Runner::Scalar>)->Name("biqchain/scalar")->Arg(1)->Arg(8)->Arg(100);
-BENCHMARK(cascade<Runner::Dispatched>)->Name("biqchain/kernel")->Arg(1)->Arg(8)->Arg(100);
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int c : {1, 8, 100}) {
+        b->Arg(c);
+    }
+}
+
+using mexsig::CascadePath;
+BENCHMARK(cascade<Runner::Reference>)->Name("biqchain/reference")->Apply(sizes);
+BENCHMARK(cascade<Runner::Path, CascadePath::Scalar>)->Name("biqchain/scalar")->Apply(sizes);
+BENCHMARK(cascade<Runner::Path, CascadePath::Portable>)->Name("biqchain/portable")->Apply(sizes);
+BENCHMARK(cascade<Runner::Path, CascadePath::Avx2>)->Name("biqchain/avx2")->Apply(sizes);
+BENCHMARK(cascade<Runner::Path, CascadePath::Avx512>)->Name("biqchain/avx512")->Apply(sizes);
+BENCHMARK(cascade<Runner::Dispatched>)->Name("biqchain/kernel")->Apply(sizes);
 
 }  // namespace

@@ -10,10 +10,11 @@ if(MEXSIG_SANITIZE)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
     OUTPUT_VARIABLE MEXSIG_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
   # Octave's own SIGSEGV handler would swallow a report; Octave's leaks at exit are not ours
-  # (valgrind checks leaks, tools/memcheck.sh). The long runs of the hostile suite are left out.
+  # (valgrind checks leaks, tools/memcheck.sh). A result too large to create fails as it does
+  # without the sanitizers. The long runs of the hostile suite are left out.
   set(MEXSIG_SANITIZE_ENV
     "LD_PRELOAD=${MEXSIG_ASAN_RUNTIME}"
-    "ASAN_OPTIONS=allow_user_segv_handler=0:detect_leaks=0:abort_on_error=1"
+    "ASAN_OPTIONS=allow_user_segv_handler=0:detect_leaks=0:abort_on_error=1:allocator_may_return_null=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "MEXSIG_HOSTILE_LIGHT=1")
 endif()

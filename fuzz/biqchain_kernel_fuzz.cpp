@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider fdp(data, size);
-    const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(0, 13);
+    const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(0, 40);
     const std::size_t samples = fdp.ConsumeIntegralInRange<std::size_t>(0, 300);
     const std::vector<double> coeffs = fuzzvalues::draw(fdp, 5 * channels);
     const std::vector<double> state = fuzzvalues::draw(fdp, 2 * channels);
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            wantState.data() + c, want.data());
 
     using mexsig::CascadePath;
-    for (CascadePath path : {CascadePath::Scalar, CascadePath::Portable, CascadePath::Avx2}) {
+    for (CascadePath path : mexsig::kAllCascadePaths) {
         if (!mexsig::cascadePathAvailable(path)) {
             continue;
         }
@@ -32,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<double> got(c * samples);
         mexsig::cascadeRunOn(path, input.data(), samples, c, k, k + c, k + 2 * c, k + 3 * c,
                              k + 4 * c, gotState.data(), gotState.data() + c, got.data());
-        const char* name = path == mexsig::CascadePath::Scalar     ? "scalar path"
-                           : path == mexsig::CascadePath::Portable ? "portable path"
-                                                                   : "avx2 path";
+        const char* name = mexsig::cascadePathName(path);
         fuzzvalues::requireSameBits(got, want, "output", name);
         fuzzvalues::requireSameBits(gotState, wantState, "state", name);
     }

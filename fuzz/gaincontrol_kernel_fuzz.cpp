@@ -27,7 +27,7 @@ double stateValue(FuzzedDataProvider& fdp)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider fdp(data, size);
-    const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(1, 13);
+    const std::size_t channels = fdp.ConsumeIntegralInRange<std::size_t>(1, 40);
     const std::size_t samples = fdp.ConsumeIntegralInRange<std::size_t>(0, 80);
     const std::size_t stages = fdp.ConsumeIntegralInRange<std::size_t>(1, 5);
     const std::vector<double> coeffs = fuzzvalues::draw(fdp, 2 * stages);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<double> want(input.size());
         pass.reference(input.data(), want.data(), wantState.data(), coeffs.data(), c, n, s);
         using mexsig::GainLanes;
-        for (GainLanes lanes : {GainLanes::kPortable, GainLanes::kSse2, GainLanes::kAvx2}) {
+        for (GainLanes lanes : mexsig::kAllGainLanes) {
             if (!mexsig::gainLanesAvailable(lanes)) {
                 continue;
             }
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pass.run(input.data(), got.data(), gotState.data(), coeffs.data(), channels, samples,
                      stages, lanes);
             const std::string variant =
-                std::string(pass.name) + " pass, lanes " + std::to_string(static_cast<int>(lanes));
+                std::string(pass.name) + " pass, lanes " + mexsig::gainLanesName(lanes);
             fuzzvalues::requireSameBits(got, want, "output", variant.c_str());
             fuzzvalues::requireSameBits(gotState, wantState, "state", variant.c_str());
         }

@@ -34,6 +34,11 @@
 ## out as plain NaN (@code{isnan} holds, @code{isna} may not).
 ##
 ## A character array as first argument returns at once, without result or message.
+##
+## In Octave, @code{biqchain} is the oct-file @file{biqchain.oct}; the MEX file @file{biqchain.mex},
+## built from the same source for MATLAB and for anyone who asks for it, behaves the same, with
+## one exception: a copy of the MEX file under another file name runs under that name (its
+## error names the copy), while Octave finds no function in a renamed copy of the oct-file.
 ## @end deftypefn
 
 %!function [printed, err] = failing_call (f, nout)

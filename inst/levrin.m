@@ -51,6 +51,12 @@
 ## z = unlevrin ([y y2], Coeffs);       # recovers abs (x) up to rounding
 ## @end group
 ## @end example
+##
+## In Octave, @code{levrin} is the oct-file @file{levrin.oct}; the MEX file @file{levrin.mex},
+## built from the same source for MATLAB and for anyone who asks for it, behaves the same, with
+## one exception: a copy of the MEX file under another file name runs under that name (its
+## error names the copy), while Octave finds no function in a renamed copy of the oct-file.
+##
 ## @seealso{unlevrin, biqchain}
 ## @end deftypefn
 

@@ -49,6 +49,11 @@
 ##   @result{} p2 = 1 2 3
 ## @end group
 ## @end example
+##
+## In Octave, @code{pathfit} is the oct-file @file{pathfit.oct}; the MEX file @file{pathfit.mex},
+## built from the same source for MATLAB and for anyone who asks for it, behaves the same, with
+## one exception: a copy of the MEX file under another file name runs under that name (its
+## error names the copy), while Octave finds no function in a renamed copy of the oct-file.
 ## @end deftypefn
 
 %!function [printed, err] = failing_call (f, nout)

@@ -67,6 +67,12 @@
 ## isequal (z2, z)                      # true: the pieces equal one call
 ## @end group
 ## @end example
+##
+## In Octave, @code{unlevrin} is the oct-file @file{unlevrin.oct}; the MEX file @file{unlevrin.mex},
+## built from the same source for MATLAB and for anyone who asks for it, behaves the same, with
+## one exception: a copy of the MEX file under another file name runs under that name (its
+## error names the copy), while Octave finds no function in a renamed copy of the oct-file.
+##
 ## @seealso{levrin}
 ## @end deftypefn
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ protected:
     void SetUp() override
     {
         if (!GetParam().dispatcher && !mexsig::cascadePathAvailable(GetParam().path)) {
+            std::printf("skipped: %s path (not on this CPU or not in this build)\n",
+                        mexsig::cascadePathName(GetParam().path));
             GTEST_SKIP() << "path not available on this machine";
         }
         useDispatcher = GetParam().dispatcher;
@@ -95,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, CascadeKernel,
                          testing::Values(PathCase{"dispatched", true, CascadePath::Scalar},
                                          PathCase{"scalar", false, CascadePath::Scalar},
                                          PathCase{"portable", false, CascadePath::Portable},
-                                         PathCase{"avx2", false, CascadePath::Avx2}),
+                                         PathCase{"avx2", false, CascadePath::Avx2},
+                                         PathCase{"avx512", false, CascadePath::Avx512}),
                          [](const testing::TestParamInfo<PathCase>& info) {
                              return std::string(info.param.name);
                          });

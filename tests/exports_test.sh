@@ -1,8 +1,10 @@
 #!/bin/sh
 # Each built plug-in exports mexFunction and mexVersion (and pathfit its kernel) as C symbols,
-# and none of its internal routines.
+# and none of its internal routines. Each oct-file (second folder, if given) exports only the
+# installer Octave looks up, so its gateway and host operations cannot meet Octave's MEX API.
 set -eu
 dir=$1
+octdir=${2:-}
 status=0
 count=0
 for file in "$dir"/*.mex "$dir"/*.mexa64; do
@@ -24,4 +26,15 @@ for file in "$dir"/*.mex "$dir"/*.mexa64; do
     [ $status -eq 0 ] && echo "$name exports: $(echo $exported)"
 done
 [ $count -gt 0 ] || { echo "no plug-ins in $dir"; status=1; }
+if [ -n "$octdir" ]; then
+    for file in "$octdir"/*.oct; do
+        name=$(basename "$file" .oct)
+        exported=$(nm -D --defined-only "$file" | awk '{ print $3 }' | grep -v '^$' || true)
+        if [ "$exported" != "G$name" ]; then
+            echo "$name.oct exports $(echo $exported), not G$name alone"; status=1
+        else
+            echo "$name.oct exports: $exported"
+        fi
+    done
+fi
 exit $status

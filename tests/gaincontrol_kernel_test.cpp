@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -44,21 +45,26 @@ struct Gained {
 
 enum class Pass { kForward, kReverse };
 
-// The lane types to test: every one this CPU has.
+// The lane types to test: every one this CPU has; the others are named once on stdout.
 std::vector<GainLanes> lanesHere()
 {
+    static bool told = false;
     std::vector<GainLanes> all;
-    for (GainLanes l : {GainLanes::kPortable, GainLanes::kSse2, GainLanes::kAvx2}) {
+    for (GainLanes l : mexsig::kAllGainLanes) {
         if (mexsig::gainLanesAvailable(l)) {
             all.push_back(l);
+        } else if (!told) {
+            std::printf("skipped: %s lanes (not on this CPU or not in this build)\n",
+                        mexsig::gainLanesName(l));
         }
     }
+    told = true;
     return all;
 }
 
 const char* laneName(GainLanes l)
 {
-    return l == GainLanes::kPortable ? "portable" : l == GainLanes::kSse2 ? "sse2" : "avx2";
+    return mexsig::gainLanesName(l);
 }
 
 Gained runKernel(Pass pass, GainLanes lanes, const Stages& g, const std::vector<double>& x)
@@ -91,8 +97,9 @@ void expectSame(const Gained& got, const Gained& want)
 TEST(GainControlKernel, EveryLaneTypeMatchesTheReferenceOverSizes)
 {
     std::uint32_t seed = 1;
-    // 20 samples of 100 channels fill one cache block; 17 stages span two stage chunks.
-    for (std::size_t channels : {1, 2, 3, 4, 5, 7, 8, 9, 100}) {
+    // 20 samples of 100 channels fill one cache block; 17 stages span five chunks of four. One or
+    // two whole vectors of channels (2, 4, 8, 16) keep their states in registers.
+    for (std::size_t channels : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 100}) {
         for (std::size_t samples : {1, 3, 50}) {
             for (std::size_t stages : {1, 2, 4, 17}) {
                 const Stages g = randomStages(channels, stages, seed);
@@ -143,6 +150,35 @@ TEST(GainControlKernel, SpecialValuesMatchTheReference)
                 for (GainLanes lanes : lanesHere()) {
                     SCOPED_TRACE(testing::Message() << laneName(lanes) << " special=" << special
                                                     << " where=" << where
+                                                    << " reverse=" << (pass == Pass::kReverse));
+                    expectSame(runKernel(pass, lanes, g, x), want);
+                }
+            }
+        }
+    }
+}
+
+// One channel runs its stages in lanes, skewed in time, and drops the absolute value of the
+// forward product once no state can exceed 1: states from the caller above 1, at 1 and special,
+// and inputs that are negative, -0 or NaN, must still give the reference's bits.
+TEST(GainControlKernel, OneChannelWithAnyStateFromTheCallerMatchesTheReference)
+{
+    const double states[] = {1.5, 1.0, kInf, -kInf, kNaN, -0.0, 0.9, 1e300, -3.0};
+    std::uint32_t seed = 300;
+    for (double special : states) {
+        for (std::size_t stages : {3, 9}) {
+            Stages g = randomStages(1, stages, seed);
+            auto x = testdata::uniform(40, -2.0, 2.0, seed + 3);
+            seed += 4;
+            g.state[1] = special;
+            g.state[stages - 1] = special;
+            x[5] = -0.0;
+            x[20] = kNaN;
+            for (Pass pass : {Pass::kForward, Pass::kReverse}) {
+                const Gained want = runReference(pass, g, x);
+                for (GainLanes lanes : lanesHere()) {
+                    SCOPED_TRACE(testing::Message() << laneName(lanes) << " state=" << special
+                                                    << " S=" << stages
                                                     << " reverse=" << (pass == Pass::kReverse));
                     expectSame(runKernel(pass, lanes, g, x), want);
                 }

@@ -41,7 +41,7 @@ void printSkipped(const std::string& kernel, const std::vector<std::string>& ski
 }
 
 // Sizes around every lane width, and few samples, so that a NaN has not yet spread everywhere.
-const std::size_t kChannels[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17};
+const std::size_t kChannels[] = {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 33};
 const std::size_t kSamples[] = {1, 2, 3, 6};
 
 TEST(NaNKinds, CascadeGivesNaNWhereTheReferenceDoesOnEveryPath)
@@ -53,7 +53,7 @@ TEST(NaNKinds, CascadeGivesNaNWhereTheReferenceDoesOnEveryPath)
     std::vector<Named> paths;
     std::vector<std::string> skipped;
     for (Named p : {Named{"scalar", CascadePath::Scalar}, Named{"portable", CascadePath::Portable},
-                    Named{"avx2", CascadePath::Avx2}}) {
+                    Named{"avx2", CascadePath::Avx2}, Named{"avx512", CascadePath::Avx512}}) {
         if (mexsig::cascadePathAvailable(p.path)) {
             paths.push_back(p);
         } else {
@@ -105,7 +105,7 @@ TEST(NaNKinds, GainControlGivesNaNWhereTheReferenceDoesOnEveryLaneType)
     std::vector<Named> lanes;
     std::vector<std::string> skipped;
     for (Named l : {Named{"portable", GainLanes::kPortable}, Named{"sse2", GainLanes::kSse2},
-                    Named{"avx2", GainLanes::kAvx2}}) {
+                    Named{"avx2", GainLanes::kAvx2}, Named{"avx512", GainLanes::kAvx512}}) {
         if (mexsig::gainLanesAvailable(l.lanes)) {
             lanes.push_back(l);
         } else {

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Every plug-in built with the host's wrapper alone (tools/mkmex.sh), also at -O3 -march=native
-# and with host flags that select C++11 (as MATLAB's do), gives the same bytes as the CMake build,
-# with its help file beside it.
+# Every plug-in built with the host's wrapper alone (tools/mkmex.sh, and as an oct-file
+# tools/mkoct.sh), also at -O3 -march=native and with host flags that select C++11 (as
+# MATLAB's do), gives the same bytes as the CMake build of the MEX files, with its help file
+# beside it; so do the CMake oct-files.
 set -eu
 top=$1
 build=$2
@@ -17,6 +18,8 @@ for p in $plugins; do
     if ! cmp -s "$top/inst/$p.m" "$route/plain/$p.m"; then
         echo "no help file beside $route/plain/$p.mex"; status=1
     fi
+    "$top/tools/mkoct.sh" "$p" "$route/oct-plain"
+    "$top/tools/mkoct.sh" "$p" "$route/oct-native" -O3 -march=native
 done
 
 run() {
@@ -24,12 +27,13 @@ run() {
         --eval "addpath('$1', '$top/tests/octave'); route_outputs('$2');" 2>/dev/null
 }
 run "$build/mex" "$route/cmake.bin"
-for variant in plain native cxx11; do
+ln -sfn "$build/oct" "$route/cmake-oct"
+for variant in plain native cxx11 oct-plain oct-native cmake-oct; do
     run "$route/$variant" "$route/$variant.bin"
     if cmp -s "$route/cmake.bin" "$route/$variant.bin"; then
-        echo "same bytes: CMake build and mkoctfile build ($variant)"
+        echo "same bytes: CMake MEX build and $variant build"
     else
-        echo "DIFFERENT bytes: CMake build and mkoctfile build ($variant)"
+        echo "DIFFERENT bytes: CMake MEX build and $variant build"
         status=1
     fi
 done

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the plug-ins and the C++ tests with AddressSanitizer and UBSan in build-sanitize (or the
-# directory given) and runs every test there: the C++ tests directly, the Octave suites in
-# octave-cli with the ASan runtime preloaded. Fails on any report or failing test.
+# Builds the plug-ins (MEX files and oct-files) and the C++ tests with AddressSanitizer and UBSan
+# in build-sanitize (or the directory given) and runs every test there: the C++ tests directly,
+# the Octave suites against both front ends in octave-cli with the ASan runtime preloaded. Fails
+# on any report or failing test.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-sanitize}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "fpguard.hpp"
 
@@ -59,7 +60,11 @@ namespace mexsig {
 namespace {
 #define MEXSIG_LANES_NS portable
 #define MEXSIG_LANES_WIDTH 2
+#define MEXSIG_LANES_ZEROS 0, 0
+#define MEXSIG_LANES_MAX_VECTORS 4
 #include "cascade_lanes.inc"
+#undef MEXSIG_LANES_MAX_VECTORS
+#undef MEXSIG_LANES_ZEROS
 #undef MEXSIG_LANES_WIDTH
 #undef MEXSIG_LANES_NS
 
@@ -73,7 +78,33 @@ namespace {
 #endif
 #define MEXSIG_LANES_NS avx2
 #define MEXSIG_LANES_WIDTH 4
+#define MEXSIG_LANES_ZEROS 0, 0, 0, 0
+#define MEXSIG_LANES_MAX_VECTORS 3
 #include "cascade_lanes.inc"
+#undef MEXSIG_LANES_MAX_VECTORS
+#undef MEXSIG_LANES_ZEROS
+#undef MEXSIG_LANES_WIDTH
+#undef MEXSIG_LANES_NS
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512vl,avx512dq"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512vl,avx512dq")
+#endif
+#define MEXSIG_LANES_NS avx512
+#define MEXSIG_LANES_WIDTH 8
+#define MEXSIG_LANES_ZEROS 0, 0, 0, 0, 0, 0, 0, 0
+#define MEXSIG_LANES_MAX_VECTORS 4
+#include "cascade_lanes.inc"
+#undef MEXSIG_LANES_MAX_VECTORS
+#undef MEXSIG_LANES_ZEROS
 #undef MEXSIG_LANES_WIDTH
 #undef MEXSIG_LANES_NS
 #if defined(__clang__)
@@ -90,7 +121,25 @@ namespace {
 namespace mexsig {
 namespace {
 
-enum class CascadePath { Scalar, Portable, Avx2 };
+enum class CascadePath { Scalar, Portable, Avx2, Avx512 };
+
+constexpr CascadePath kAllCascadePaths[] = {CascadePath::Scalar, CascadePath::Portable,
+                                            CascadePath::Avx2, CascadePath::Avx512};
+
+inline const char* cascadePathName(CascadePath path)
+{
+    switch (path) {
+    case CascadePath::Scalar:
+        return "scalar";
+    case CascadePath::Portable:
+        return "portable";
+    case CascadePath::Avx2:
+        return "avx2";
+    case CascadePath::Avx512:
+        return "avx512";
+    }
+    return "?";
+}
 
 inline bool cascadePathAvailable(CascadePath path)
 {
@@ -109,6 +158,13 @@ inline bool cascadePathAvailable(CascadePath path)
 #else
         return false;
 #endif
+    case CascadePath::Avx512:
+#if defined(MEXSIG_CASCADE_AVX2)
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq");
+#else
+        return false;
+#endif
     }
     return false;
 }
@@ -120,6 +176,10 @@ inline void cascadeRunOn(CascadePath path, const double* input, std::size_t nSam
 {
     switch (path) {
 #if defined(MEXSIG_CASCADE_AVX2)
+    case CascadePath::Avx512:
+        avx512::cascadeRunLanes(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2,
+                                output);
+        return;
     case CascadePath::Avx2:
         avx2::cascadeRunLanes(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2,
                               output);
@@ -144,7 +204,9 @@ inline void cascadeRun(const double* input, std::size_t nSamples, std::size_t nC
 {
     CascadePath path = CascadePath::Scalar;
     if (nChannels >= 2) {
-        path = cascadePathAvailable(CascadePath::Avx2) ? CascadePath::Avx2 : CascadePath::Portable;
+        path = cascadePathAvailable(CascadePath::Avx512) ? CascadePath::Avx512
+               : cascadePathAvailable(CascadePath::Avx2) ? CascadePath::Avx2
+                                                         : CascadePath::Portable;
     }
     cascadeRunOn(path, input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2, output);
 }

@@ -9,7 +9,25 @@
 namespace mexsig {
 namespace {
 
-enum class GainLanes { kPortable, kSse2, kAvx2 };
+enum class GainLanes { kPortable, kSse2, kAvx2, kAvx512 };
+
+constexpr GainLanes kAllGainLanes[] = {GainLanes::kPortable, GainLanes::kSse2, GainLanes::kAvx2,
+                                       GainLanes::kAvx512};
+
+inline const char* gainLanesName(GainLanes lanes)
+{
+    switch (lanes) {
+    case GainLanes::kPortable:
+        return "portable";
+    case GainLanes::kSse2:
+        return "sse2";
+    case GainLanes::kAvx2:
+        return "avx2";
+    case GainLanes::kAvx512:
+        return "avx512";
+    }
+    return "?";
+}
 
 inline bool gainLanesAvailable(GainLanes lanes)
 {
@@ -28,18 +46,30 @@ inline bool gainLanesAvailable(GainLanes lanes)
 #else
         return false;
 #endif
+    case GainLanes::kAvx512:
+#if defined(MEXSIG_GAIN_AVX2)
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512dq");
+#else
+        return false;
+#endif
     }
     return false;
 }
 
-// Lanes only cover channels that have a right neighbour, so a signal with no more channels than
-// a lane type is wide runs entirely on the scalar tail, which is faster on the narrower types.
+// Whole vectors of channels run on lanes and the rest on scalars; a column of one or two
+// vectors keeps its states in registers; one channel puts its stages in the lanes. Measured:
+// AVX-512 pays for one channel, at exactly 8 and from 16, AVX2 from 4, SSE2 from 2.
 inline GainLanes fastestGainLanes(std::size_t nChannels)
 {
-    if (nChannels > 4 && gainLanesAvailable(GainLanes::kAvx2)) {
+    if ((nChannels == 1 || nChannels == 8 || nChannels >= 16) &&
+        gainLanesAvailable(GainLanes::kAvx512)) {
+        return GainLanes::kAvx512;
+    }
+    if ((nChannels == 1 || nChannels >= 4) && gainLanesAvailable(GainLanes::kAvx2)) {
         return GainLanes::kAvx2;
     }
-    if (nChannels > 2 && gainLanesAvailable(GainLanes::kSse2)) {
+    if (nChannels >= 2 && gainLanesAvailable(GainLanes::kSse2)) {
         return GainLanes::kSse2;
     }
     return GainLanes::kPortable;
@@ -70,6 +100,10 @@ inline void gainRun(const double* input, double* output, double* state, const do
 {
     switch (lanes) {
 #if defined(MEXSIG_GAIN_AVX2)
+    case GainLanes::kAvx512:
+        avx512::gainPass<avx512::Lanes, kInverse>(input, output, state, coeffs, nChannels,
+                                                  nSamples, nStages);
+        return;
     case GainLanes::kAvx2:
         avx2::gainPass<avx2::Lanes, kInverse>(input, output, state, coeffs, nChannels, nSamples,
                                               nStages);

@@ -17,17 +17,38 @@ struct CascadeCase {
     std::vector<double> input;
 };
 
-inline Hash runCascade(CascadeCase c)
+// Every path this build and CPU have must give the same bits; a disagreement is recorded as a
+// hash that matches no golden line.
+inline Hash runCascade(const CascadeCase& c)
 {
-    std::vector<double> output(c.channels * c.input.size());
-    const double* k = c.coeffs.data();
-    const std::size_t n = c.channels;
-    mexsig::cascadeRun(c.input.data(), c.input.size(), n, k, k + n, k + 2 * n, k + 3 * n,
-                       k + 4 * n, c.state.data(), c.state.data() + n, output.data());
-    Hash h;
-    h.add(output);
-    h.add(c.state);
-    return h;
+    Hash first;
+    bool agreed = true;
+    bool any = false;
+    for (mexsig::CascadePath path : mexsig::kAllCascadePaths) {
+        if (!mexsig::cascadePathAvailable(path)) {
+            continue;
+        }
+        std::vector<double> state = c.state;
+        std::vector<double> output(c.channels * c.input.size());
+        const double* k = c.coeffs.data();
+        const std::size_t n = c.channels;
+        mexsig::cascadeRunOn(path, c.input.data(), c.input.size(), n, k, k + n, k + 2 * n,
+                             k + 3 * n, k + 4 * n, state.data(), state.data() + n,
+                             output.data());
+        Hash h;
+        h.add(output);
+        h.add(state);
+        if (!any) {
+            first = h;
+            any = true;
+        } else if (h.hex() != first.hex()) {
+            agreed = false;
+        }
+    }
+    if (!agreed) {
+        first.add(true);
+    }
+    return first;
 }
 
 // Stable sections: |B2| < 1 and |B1| < 1 + B2.

@@ -36,24 +36,42 @@ inline GainCase gainCase(Rng& rng, std::size_t channels, std::size_t samples, st
     return c;
 }
 
-// Runs one pass on the case, leaves output and state in it, and returns their hash.
+// Runs one pass on the case on every lane type this build and CPU have, leaves output and state
+// in it, and returns their hash; lane types that disagree give a hash that matches no golden line.
 inline Hash runGain(GainCase& c, bool reverse)
 {
-    std::vector<double> output(c.input.size());
     const std::size_t samples = c.channels ? c.input.size() / c.channels : 0;
-    const mexsig::GainLanes lanes = mexsig::fastestGainLanes(c.channels);
-    if (reverse) {
-        mexsig::gainReverseRun(c.input.data(), output.data(), c.state.data(), c.coeffs.data(),
-                               c.channels, samples, c.stages, lanes);
-    } else {
-        mexsig::gainForwardRun(c.input.data(), output.data(), c.state.data(), c.coeffs.data(),
-                               c.channels, samples, c.stages, lanes);
+    Hash first;
+    std::vector<double> firstOutput, firstState;
+    bool agreed = true;
+    bool any = false;
+    for (mexsig::GainLanes lanes : mexsig::kAllGainLanes) {
+        if (!mexsig::gainLanesAvailable(lanes)) {
+            continue;
+        }
+        std::vector<double> output(c.input.size());
+        std::vector<double> state = c.state;
+        (reverse ? mexsig::gainReverseRun : mexsig::gainForwardRun)(
+            c.input.data(), output.data(), state.data(), c.coeffs.data(), c.channels, samples,
+            c.stages, lanes);
+        Hash h;
+        h.add(output);
+        h.add(state);
+        if (!any) {
+            first = h;
+            firstOutput = output;
+            firstState = state;
+            any = true;
+        } else if (h.hex() != first.hex()) {
+            agreed = false;
+        }
     }
-    c.input = output;
-    Hash h;
-    h.add(output);
-    h.add(c.state);
-    return h;
+    c.input = firstOutput;
+    c.state = firstState;
+    if (!agreed) {
+        first.add(true);
+    }
+    return first;
 }
 
 inline void gainControlGolden(Recorder& out)

@@ -96,8 +96,9 @@
 %! end
 
 %!test
-%! ## Under another file name the bad-state text and the error follow the new name; the usage
-%! ## text keeps the plug-in's own.
+%! ## Under another file name the bad-state text and the error of a MEX file follow the new name;
+%! ## the usage text keeps the plug-in's own. An oct-file holds the one name it was built with, so
+%! ## Octave finds no function in a renamed copy (its help says so).
 %! dir = tempname ();
 %! mkdir (dir);
 %! unwind_protect
@@ -111,6 +112,15 @@
 %!     name = ["renamed_" p{1}];
 %!     f = str2func (name);
 %!     err = [name ": LEVRIN argument checking failed."];
+%!     if strcmp (ext, ".oct")
+%!       try
+%!         eval ([name " ();"]);
+%!         error ("%s: a renamed oct-file was called", name);
+%!       catch e
+%!         assert (e.identifier, "Octave:undefined-function");
+%!       end
+%!       continue;
+%!     end
 %!     [t, e] = mexcall (@() f (ones (4, 5), coeffs, zeros (2, 4)), 2);
 %!     want = sprintf ("MEX file %s got a bad state input. Should be size 4x2.\n Got 2x 4.\n", name);
 %!     assert ({t, e}, {want, err});
