@@ -1,4 +1,5 @@
 # make demo: set up, build, run the demo.   make test: set up, build, run every test.
+# make package: the Octave package $(BUILD)/mexsig-<version>.tar.gz (needs only sh and tar).
 BUILD ?= build
 NATIVE_BUILD ?= build-native
 V4_BUILD ?= build-v4
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build build-native demo test legs test-default test-native test-v4 memcheck sanitize fuzz cross clean
+.PHONY: all package deps build build-native demo test legs test-default test-native test-v4 memcheck sanitize fuzz cross clean
 
 all: build
 
@@ -21,6 +22,9 @@ build: deps
 build-native: deps
 	cmake -S . -B $(NATIVE_BUILD) $(CMAKE_FLAGS) -DMEXSIG_NATIVE=ON
 	cmake --build $(NATIVE_BUILD) -j $(JOBS)
+
+package:
+	sh tools/package.sh $(BUILD)
 
 demo: build
 	cd demo && octave-cli --no-gui --norc --quiet --no-window-system --no-history \
