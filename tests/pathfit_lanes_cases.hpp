@@ -228,7 +228,7 @@ struct LanePiece {
     mexsig::DtwLanes lanes;
     std::size_t width;
     std::size_t (*distance)(const double*, const double*, std::size_t, std::size_t, std::size_t,
-                            float*, int*);
+                            float*, int*, bool*);
     std::size_t (*cost)(const float*, const float*, const float*, const float*, std::size_t,
                         float, float*, std::uint8_t*, int*);
 };
@@ -272,8 +272,10 @@ double checkDistances(const LanePiece& piece, const std::vector<double>& frame,
     }
     std::vector<float> out(count + 8);
     std::vector<int> fails(count);
+    bool tame = true;
     const std::size_t failed = piece.distance(frame.data(), transposed.data(), count, k, count,
-                                              out.data(), fails.data());
+                                              out.data(), fails.data(), &tame);
+    bool wantTame = true;
     const std::vector<bool> ok = certifiedCells(fails.data(), failed, count);
     // Only whole lane groups are done; the caller finishes a tail.
     for (std::size_t x = 0; x < count - count % piece.width; ++x) {
@@ -282,6 +284,11 @@ double checkDistances(const LanePiece& piece, const std::vector<double>& frame,
             EXPECT_TRUE(bitsOf(out[x]) == bitsOf(want) || (std::isnan(out[x]) && std::isnan(want)))
                 << laneName(piece.lanes) << " cell " << x << ": " << out[x] << " vs " << want;
         }
+        // Tame promises every distance at most 2^63; it may be cautious, never wrong.
+        wantTame = wantTame && out[x] <= std::ldexp(1.0f, 63);
+    }
+    if (tame) {
+        EXPECT_TRUE(wantTame) << laneName(piece.lanes);
     }
     return double(failed) / double(count);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -66,11 +67,20 @@ inline DtwLanes resolveLanes(DtwLanes lanes)
     if (dtwLanesAvailable(DtwLanes::Avx512)) {
         return DtwLanes::Avx512;
     }
-    return dtwLanesAvailable(DtwLanes::Avx2) ? DtwLanes::Avx2 : DtwLanes::Portable;
+    if (dtwLanesAvailable(DtwLanes::Avx2)) {
+        return DtwLanes::Avx2;
+    }
+    // One double lane with its certificates costs more than the x87 unit does directly; it pays
+    // only against the software model.
+#if LDBL_MANT_DIG == 64 && !defined(MEXSIG_SOFT_EXTENDED)
+    return DtwLanes::Exact;
+#else
+    return DtwLanes::Portable;
+#endif
 }
 
 using DistanceCells = std::size_t (*)(const double*, const double*, std::size_t, std::size_t,
-                                      std::size_t, float*, int*);
+                                      std::size_t, float*, int*, bool*);
 using CostCells = std::size_t (*)(const float*, const float*, const float*, const float*,
                                   std::size_t, float, float*, std::uint8_t*, int*);
 
@@ -212,34 +222,39 @@ inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
 
 // Distances of frame `i` (from 0) over the tile's columns [c0, c0 + width). The lanes take the
 // whole groups; the few cells of a tail, and every uncertified cell, are done in extended.
-inline void distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, std::size_t i,
+// Returns whether every distance is tame.
+inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, std::size_t i,
                             std::size_t c0, std::size_t width, float* out)
 {
     const double* frame = p.s1 + i * p.k;
     if (p.k == 0) {
         std::fill(out, out + width, 0.0f);
-        return;
+        return true;
     }
     if (p.lanes == DtwLanes::Exact || w.distanceBackoff.useExact()) {
         distanceRow(frame, p.s2 + c0 * p.k, width, p.k, out);
-        return;
+        return p.lanes == DtwLanes::Exact || tame(out, width);
     }
     const std::size_t whole = width - width % lanes.width;
-    std::size_t failed = lanes.distance(frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails);
+    bool isTame = true;
+    std::size_t failed =
+        lanes.distance(frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame);
     for (std::size_t x = whole; x < width; ++x) {
         w.fails[failed++] = static_cast<int>(x);
     }
     for (std::size_t f = 0; f < failed; ++f) {
         const std::size_t x = static_cast<std::size_t>(w.fails[f]);
         out[x] = frameDistance(frame, p.s2 + (c0 + x) * p.k, p.k);
+        isTame = isTame && tame(out + x, 1);
     }
     w.distanceBackoff.record(failed, width);
+    return isTame;
 }
 
 // Costs and codes of one tile row; g2, g1, dPrev, d as in costRow.
 inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, const float* g2,
-                        const float* g1, const float* dPrev, const float* d, std::size_t c0,
-                        std::size_t width, float* out, std::uint8_t* codes)
+                        const float* g1, const float* dPrev, const float* d, bool distancesTame,
+                        std::size_t c0, std::size_t width, float* out, std::uint8_t* codes)
 {
     if (p.lanes == DtwLanes::Exact || w.costBackoff.useExact()) {
         costRow(g2, g1, dPrev, d, c0, width, out, codes);
@@ -247,8 +262,7 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
     }
     // Candidates on an unreached cell are FLT_MAX in both formats only while the distances
     // added stay at most 2^63; otherwise nothing is certified that way.
-    const float unreached = tame(d - 1, width + 1) && tame(dPrev, width)
-                                ? kUnreached
+    const float unreached = distancesTame && tame(d - 1, 1) ? kUnreached
                                 : std::numeric_limits<float>::quiet_NaN();
     const std::size_t whole = width - width % lanes.width;
     std::size_t failed = lanes.cost(g2, g1, dPrev, d, whole, unreached, out, codes, w.fails);
@@ -284,7 +298,7 @@ inline void copyColumns(float* to, const float* from, std::size_t count)
 }
 
 // Tile (band, chunk): rows 3 + band R .. and columns chunk C .. of the cost matrix.
-inline void runTile(Problem& p, Worker& w, const LaneRows& lanes, std::size_t band,
+inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t band,
                     std::size_t chunk)
 {
     const std::size_t r0 = 2 + band * p.bandRows;  // first row, from 0
@@ -309,9 +323,11 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& lanes, std::size_t ba
         std::memcpy(w.carryTop, w.g[0] + width - 2, 2 * sizeof(float));
         std::memcpy(w.carryTop + 2, w.g[1] + width - 2, 2 * sizeof(float));
     }
-    if (p.lanes != DtwLanes::Exact && p.k > 0) {
+    const bool lanes = p.lanes != DtwLanes::Exact;
+    if (lanes && p.k > 0) {
         transposeChunk(p, w, c0, width);
     }
+    bool aboveTame = !lanes || tame(w.d[0], width);
 
     for (std::size_t r = 0; r < rows; ++r) {
         const std::size_t i = r0 + r;
@@ -329,9 +345,10 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& lanes, std::size_t ba
             out[-1] = w.carryG[2 * r + 1];
             d[-1] = w.carryD[r];
         }
-        distanceTileRow(p, w, lanes, i, c0, width, d);
-        costTileRow(p, w, lanes, g2, g1, dPrev, d, c0, width, out,
+        const bool rowTame = distanceTileRow(p, w, laneRows, i, c0, width, d);
+        costTileRow(p, w, laneRows, g2, g1, dPrev, d, rowTame && aboveTame, c0, width, out,
                     p.codes + i * p.stride + c0 / 4);
+        aboveTame = rowTame;
         if (width >= 2) {
             w.carryG[2 * r] = out[width - 2];
             w.carryG[2 * r + 1] = out[width - 1];
