@@ -167,7 +167,10 @@ struct Problem {
     std::size_t bands;
     std::size_t chunks;
     DtwLanes lanes;
-    std::atomic<std::size_t>* progress;  // chunks finished, per band
+    struct alignas(64) Progress {
+        std::atomic<std::size_t> chunks;  // a line each: its writer and its one reader only
+    };
+    Progress* progress;  // chunks finished, per band
     std::atomic<std::size_t> nextBand;
 };
 
@@ -360,10 +363,10 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     copyColumns(below.d1 + c0, w.d[rows % 2], width);
 }
 
-inline void waitFor(const std::atomic<std::size_t>& done, std::size_t chunks)
+inline void waitFor(const Problem::Progress& done, std::size_t chunks)
 {
     int spins = 0;
-    while (done.load(std::memory_order_acquire) < chunks) {
+    while (done.chunks.load(std::memory_order_acquire) < chunks) {
         if (++spins > 64) {
             std::this_thread::yield();
         }
@@ -383,7 +386,7 @@ inline void runBands(Problem& p, Worker& w)
                 waitFor(p.progress[band - 1], chunk + 1);
             }
             runTile(p, w, lanes, band, chunk);
-            p.progress[band].store(chunk + 1, std::memory_order_release);
+            p.progress[band].chunks.store(chunk + 1, std::memory_order_release);
         }
     }
 }
@@ -447,15 +450,17 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
     const std::size_t boundaryBytes = roundUp(3 * slots * boundaryRow * sizeof(float), 64);
     auto* work = static_cast<unsigned char*>(dtwAllocate(codeBytes + boundaryBytes));
     auto* workers = static_cast<unsigned char*>(dtwAllocate(perWorker * std::size_t(threads)));
-    auto* progress = static_cast<std::atomic<std::size_t>*>(
-        dtwAllocate(std::max<std::size_t>(p.bands, 1) * sizeof(std::atomic<std::size_t>)));
+    // One more line than needed, so that the lines can be aligned in a malloc block.
+    const std::size_t progressCount = std::max<std::size_t>(p.bands, 1);
+    auto* progressBlock = static_cast<unsigned char*>(
+        dtwAllocate((progressCount + 1) * sizeof(Problem::Progress)));
     auto* p1 = static_cast<std::int16_t*>(dtwAllocate(p.n * sizeof(std::int16_t)));
     auto* p2 = static_cast<std::int16_t*>(dtwAllocate(p.m * sizeof(std::int16_t)));
-    if (work == nullptr || workers == nullptr || progress == nullptr || p1 == nullptr ||
+    if (work == nullptr || workers == nullptr || progressBlock == nullptr || p1 == nullptr ||
         p2 == nullptr) {
         std::free(work);
         std::free(workers);
-        std::free(progress);
+        std::free(progressBlock);
         std::free(p1);
         std::free(p2);
         return 0.0;
@@ -466,8 +471,12 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         float* base = boundaryFloats + (s % slots) * 3 * boundaryRow;
         p.boundary[s] = {base + kPad, base + boundaryRow + kPad, base + 2 * boundaryRow + kPad};
     }
-    for (std::size_t b = 0; b < std::max<std::size_t>(p.bands, 1); ++b) {
-        new (&progress[b]) std::atomic<std::size_t>(0);
+    const std::uintptr_t line = sizeof(Problem::Progress);
+    auto* progress = reinterpret_cast<Problem::Progress*>(
+        (reinterpret_cast<std::uintptr_t>(progressBlock) + line - 1) / line * line);
+    for (std::size_t b = 0; b < progressCount; ++b) {
+        new (&progress[b]) Problem::Progress{};
+        progress[b].chunks.store(0, std::memory_order_relaxed);
     }
     p.progress = progress;
     p.nextBand.store(0);
@@ -515,7 +524,7 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         total = p.boundary[(p.bands - 1) % 2].g1[p.m - 1];
     }
     std::free(workers);
-    std::free(progress);
+    std::free(progressBlock);
 
     std::memset(p1, 0, p.n * sizeof(std::int16_t));
     std::memset(p2, 0, p.m * sizeof(std::int16_t));
