@@ -44,7 +44,7 @@ inline unsigned packCodes(unsigned take1, unsigned take3, unsigned diagonals)
     return diagonals - kSpread.v[take1] + kSpread.v[take3];
 }
 
-namespace portable {
+namespace dtwPortable {
 
 struct Lanes {
     using V = double;
@@ -95,7 +95,7 @@ struct Lanes {
 
 #include "dtw_lanes.inc"
 
-}  // namespace portable
+}  // namespace dtwPortable
 
 #if defined(MEXSIG_DTW_X86)
 #if defined(__clang__)
@@ -104,7 +104,7 @@ struct Lanes {
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-namespace avx2 {
+namespace dtwAvx2 {
 
 struct Lanes {
     using V = __m256d;
@@ -155,14 +155,14 @@ struct Lanes {
 
 #include "dtw_lanes.inc"
 
-}  // namespace avx2
+}  // namespace dtwAvx2
 
 // GCC 12's AVX-512 conversion intrinsics start from an undefined vector and warn about it.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-namespace avx512 {
+namespace dtwAvx512 {
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
@@ -222,7 +222,7 @@ struct Lanes {
 #pragma clang attribute pop
 #endif
 
-}  // namespace avx512
+}  // namespace dtwAvx512
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

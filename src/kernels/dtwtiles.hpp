@@ -95,12 +95,12 @@ inline LaneRows laneRows(DtwLanes lanes)
     switch (lanes) {
 #if defined(MEXSIG_DTW_X86)
     case DtwLanes::Avx512:
-        return {avx512::distanceCells, avx512::costCells, 8};
+        return {dtwAvx512::distanceCells, dtwAvx512::costCells, 8};
     case DtwLanes::Avx2:
-        return {avx2::distanceCells, avx2::costCells, 4};
+        return {dtwAvx2::distanceCells, dtwAvx2::costCells, 4};
 #endif
     default:
-        return {portable::distanceCells, portable::costCells, 1};
+        return {dtwPortable::distanceCells, dtwPortable::costCells, 1};
     }
 }
 
