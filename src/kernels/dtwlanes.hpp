@@ -157,18 +157,24 @@ struct Lanes {
 
 }  // namespace dtwAvx2
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f")
+#endif
 // GCC 12's AVX-512 conversion intrinsics start from an undefined vector and warn about it.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 namespace dtwAvx512 {
-
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC target("avx512f")
-#endif
 
 struct Lanes {
     using V = __m512d;
@@ -217,10 +223,6 @@ struct Lanes {
 };
 
 #include "dtw_lanes.inc"
-
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
 
 }  // namespace dtwAvx512
 #if defined(__GNUC__) && !defined(__clang__)
