@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build build-native demo test test-default test-native memcheck sanitize fuzz cross clean
+.PHONY: all deps build build-native demo test test-default test-native memcheck sanitize tsan fuzz cross clean
 
 all: build
 
@@ -26,8 +26,9 @@ demo: build
 		--eval "addpath('$(CURDIR)/$(BUILD)/mex'); mexsig_demo"
 
 # Every test; the same suite again built with -O3 -march=native (the bits must not move); the
-# Octave suites under valgrind and with the sanitizers; the fuzzers; the other architectures.
-test: test-default test-native memcheck sanitize fuzz cross
+# Octave suites under valgrind and with the sanitizers; the threaded alignment under
+# ThreadSanitizer; the fuzzers; the other architectures.
+test: test-default test-native memcheck sanitize tsan fuzz cross
 
 test-default: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --no-tests=error
@@ -41,6 +42,9 @@ memcheck: build
 sanitize: deps
 	MEXSIG_JOBS=$(JOBS) sh tools/sanitize.sh
 
+tsan: deps
+	MEXSIG_JOBS=$(JOBS) sh tools/tsan.sh
+
 fuzz: deps
 	sh tools/fuzz.sh $(FUZZ_SECONDS)
 
@@ -48,4 +52,4 @@ cross: deps
 	MEXSIG_JOBS=$(JOBS) sh tools/cross-test.sh
 
 clean:
-	rm -rf $(BUILD) $(NATIVE_BUILD) build-sanitize build-fuzz build-cross-*
+	rm -rf $(BUILD) $(NATIVE_BUILD) build-sanitize build-tsan build-fuzz build-cross-*
