@@ -608,6 +608,47 @@ TEST(DtwLanes, LargeAlignmentOnManyThreads)
     std::free(p2);
 }
 
+std::size_t blocksLeft = 0;
+
+void* failAfterBlocks(std::size_t bytes)
+{
+    if (blocksLeft == 0) {
+        return nullptr;
+    }
+    --blocksLeft;
+    return std::malloc(bytes);
+}
+
+// Every block is taken before a thread starts: a failure at any of them stores nothing, and
+// (under the sanitizers and valgrind) leaks nothing.
+TEST(DtwLanes, FailedAllocationOnTheThreadedPathStoresNothing)
+{
+    const Pair s = hardPairs()[0];
+    for (std::size_t allowed = 0; allowed < 8; ++allowed) {
+        mexsig::DtwOptions o;
+        o.threads = 3;
+        o.exactThreads = true;
+        o.tileRows = 4;
+        o.tileColumns = 8;
+        std::int16_t sentinel[1] = {7};
+        std::int16_t* p1 = sentinel;
+        std::int16_t* p2 = sentinel;
+        blocksLeft = allowed;
+        mexsig::dtwAllocate = failAfterBlocks;
+        const double cost = mexsig::timeWarpWith(s.s1.data(), s.n, s.s2.data(), s.m, s.k, &p1, &p2, o);
+        mexsig::dtwAllocate = std::malloc;
+        if (allowed < 5) {
+            EXPECT_EQ(cost, 0.0) << allowed;
+            EXPECT_EQ(p1, sentinel);
+            EXPECT_EQ(p2, sentinel);
+        } else {
+            EXPECT_NE(p1, sentinel);
+            std::free(p1);
+            std::free(p2);
+        }
+    }
+}
+
 TEST(DtwLanes, ThreadCountFollowsTheEnvironmentCap)
 {
     const int cpus = mexsig::cpusAvailable();
