@@ -174,8 +174,9 @@ struct Problem {
     std::atomic<std::size_t> nextBand;
 };
 
-// One worker's rolling rows and carries, all of it taken before the threads start.
-struct Worker {
+// One worker's rolling rows and carries, all of it taken before the threads start. Its backoff
+// counts change every row: a cache line of its own.
+struct alignas(64) Worker {
     float* g[3];
     float* d[2];
     float* carryG;  // two per band row
@@ -363,11 +364,17 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     copyColumns(below.d1 + c0, w.d[rows % 2], width);
 }
 
+// Tiles take microseconds, so a wait is short: spin first (giving the CPU up at once would cost
+// a whole time slice on a busy machine, and every band below waits on this one), then yield.
 inline void waitFor(const Problem::Progress& done, std::size_t chunks)
 {
     int spins = 0;
     while (done.chunks.load(std::memory_order_acquire) < chunks) {
-        if (++spins > 64) {
+        if (++spins < 256) {
+#if defined(MEXSIG_DTW_X86)
+            _mm_pause();
+#endif
+        } else {
             std::this_thread::yield();
         }
     }
@@ -434,7 +441,7 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
     if (options.tileRows > 0) {
         p.bandRows = static_cast<std::size_t>(options.tileRows);
     } else {
-        p.bandRows = threads > 1 ? 32 : std::max<std::size_t>(recurrenceRows, 1);
+        p.bandRows = threads > 1 ? 64 : std::max<std::size_t>(recurrenceRows, 1);
     }
     p.bands = (recurrenceRows + p.bandRows - 1) / p.bandRows;
     p.chunks = (p.m + p.chunkColumns - 1) / p.chunkColumns;
