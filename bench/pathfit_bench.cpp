@@ -35,7 +35,7 @@ std::vector<double> makeData(Data data, std::size_t count, std::uint32_t seed)
         // Every difference with a zero frame lands on a single midpoint.
         for (std::size_t i = 0; i < v.size(); ++i) {
             const float f = float(1.0 + std::fabs(v[i]));
-            v[i] = seed % 2 ? (double(f) + double(std::nextafter(f, 2.0f))) / 2 : 0.0;
+            v[i] = seed % 2 ? (double(f) + double(std::nextafter(f, 2.0f))) / 2 : std::ldexp(1.0, -60);
         }
     }
     return v;

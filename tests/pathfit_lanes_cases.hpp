@@ -209,6 +209,8 @@ std::vector<Pair> hardPairs()
         makePair("tiny-distances", 3, 45, 41, tiny, tiny, 27),
         makePair("mostly-unreached", 2, 90, 47, uniform, uniform, 29),
         makePair("unreachable-end", 2, 70, 20, uniform, uniform, 31),
+        makePair("single-features", 13, 120, 110, [](R& r) { return double(float(std::uniform_real_distribution<double>(-1, 1)(r))); },
+                 [](R& r) { return double(float(std::uniform_real_distribution<double>(-1, 1)(r))); }, 37),
     };
     // Mixed: ordinary data with a few features at a midpoint.
     Pair mixed = makePair("mixed-midpoints", 5, 48, 52, uniform, uniform, 33);
@@ -226,6 +228,7 @@ std::vector<Pair> hardPairs()
 // bit for bit. Whole alignments hide a wrong last bit in a small component; this does not.
 struct LanePiece {
     mexsig::DtwLanes lanes;
+    bool robust;
     std::size_t width;
     std::size_t (*distance)(const double*, const double*, std::size_t, std::size_t, std::size_t,
                             float*, int*, bool*);
@@ -238,7 +241,8 @@ std::vector<LanePiece> piecesHere()
     std::vector<LanePiece> pieces;
     for (auto lanes : lanesHere()) {
         const auto rows = mexsig::laneRows(lanes);
-        pieces.push_back({lanes, rows.width, rows.distance, rows.cost});
+        pieces.push_back({lanes, false, rows.width, rows.distance, rows.cost});
+        pieces.push_back({lanes, true, rows.width, rows.robustDistance, rows.cost});
     }
     return pieces;
 }
@@ -282,7 +286,8 @@ double checkDistances(const LanePiece& piece, const std::vector<double>& frame,
         if (ok[x]) {
             const float want = mexsig::frameDistance(frame.data(), others.data() + x * k, k);
             EXPECT_TRUE(bitsOf(out[x]) == bitsOf(want) || (std::isnan(out[x]) && std::isnan(want)))
-                << laneName(piece.lanes) << " cell " << x << ": " << out[x] << " vs " << want;
+                << laneName(piece.lanes) << (piece.robust ? " robust" : "") << " cell " << x
+                << ": " << out[x] << " vs " << want;
         }
         // Tame promises every distance at most 2^63; it may be cautious, never wrong.
         wantTame = wantTame && out[x] <= std::ldexp(1.0f, 63);
@@ -336,11 +341,15 @@ TEST(DtwLanes, CertifiedDistancesAreTheExtendedOnes)
         default: return std::uniform_real_distribution<double>(-2, 2)(r);
         }
     };
+    const auto singleFeature = [](R& r) {
+        return double(float(std::uniform_real_distribution<double>(-1, 1)(r)) * (1 + r() % 2));
+    };
     const Case cases[] = {
         {"uniform-k13", 13, uniform, uniform, 0.01},
         {"uniform-k1", 1, uniform, uniform, 0.01},
         {"midpoint-k1", 1, midpoint, nudge, 1.0},
         {"midpoint-k4", 4, midpoint, nudge, 1.0},
+        {"midpoint-swapped", 2, nudge, midpoint, 1.0},
         {"tie-squares", 2, tieSquare, zeroOrTiny, 1.0},
         {"tie-squares-k5", 5, tieSquare, zeroOrTiny, 1.0},
         {"tiny-differences", 3, zeroOrTiny, zeroOrTiny, 1.0},
@@ -349,6 +358,9 @@ TEST(DtwLanes, CertifiedDistancesAreTheExtendedOnes)
         {"wide", 3, wide, wide, 1.0},
         {"overflowing-squares", 2, overflowing, uniform, 1.0},
         {"special", 3, special, special, 1.0},
+        // Features that were singles: many differences land on midpoints, exactly; the robust
+        // certificate passes them.
+        {"single-features", 13, singleFeature, singleFeature, 1.0},
     };
     for (const LanePiece& piece : piecesHere()) {
         R rng(71);
@@ -363,7 +375,8 @@ TEST(DtwLanes, CertifiedDistancesAreTheExtendedOnes)
                 for (double& v : others) v = c.b(rng);
                 worst = std::max(worst, checkDistances(piece, frame, others, count));
             }
-            EXPECT_LE(worst, c.mostFailing) << laneName(piece.lanes);
+            const bool robustPasses = piece.robust && std::string(c.name) == "single-features";
+            EXPECT_LE(worst, robustPasses ? 0.01 : c.mostFailing) << laneName(piece.lanes);
         }
     }
 }
@@ -478,6 +491,9 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
         {"special", special, special, false, 1.0},
     };
     for (const LanePiece& piece : piecesHere()) {
+        if (piece.robust) {
+            continue;  // the same cost piece
+        }
         R rng(91);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << laneName(piece.lanes) << " " << c.name);

@@ -86,6 +86,7 @@ using CostCells = std::size_t (*)(const float*, const float*, const float*, cons
 
 struct LaneRows {
     DistanceCells distance;
+    DistanceCells robustDistance;
     CostCells cost;
     std::size_t width;
 };
@@ -95,12 +96,12 @@ inline LaneRows laneRows(DtwLanes lanes)
     switch (lanes) {
 #if defined(MEXSIG_DTW_X86)
     case DtwLanes::Avx512:
-        return {dtwAvx512::distanceCells, dtwAvx512::costCells, 8};
+        return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells, 8};
     case DtwLanes::Avx2:
-        return {dtwAvx2::distanceCells, dtwAvx2::costCells, 4};
+        return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells, 4};
 #endif
     default:
-        return {dtwPortable::distanceCells, dtwPortable::costCells, 1};
+        return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust, dtwPortable::costCells, 1};
     }
 }
 
@@ -185,6 +186,7 @@ struct alignas(64) Worker {
     double* s2t;
     int* fails;
     Backoff distanceBackoff;
+    Backoff robustRows;  // rows to try with the robust distance certificate
     Backoff costBackoff;
 };
 
@@ -239,10 +241,13 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
         distanceRow(frame, p.s2 + c0 * p.k, width, p.k, out);
         return p.lanes == DtwLanes::Exact || tame(out, width);
     }
+    // Failing rows first move on to the robust certificate, which costs a little more; if that
+    // fails as well, to extended.
+    const bool robust = w.robustRows.useExact();
     const std::size_t whole = width - width % lanes.width;
     bool isTame = true;
-    std::size_t failed =
-        lanes.distance(frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame);
+    std::size_t failed = (robust ? lanes.robustDistance : lanes.distance)(
+        frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame);
     for (std::size_t x = whole; x < width; ++x) {
         w.fails[failed++] = static_cast<int>(x);
     }
@@ -251,7 +256,7 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
         out[x] = frameDistance(frame, p.s2 + (c0 + x) * p.k, p.k);
         isTame = isTame && tame(out + x, 1);
     }
-    w.distanceBackoff.record(failed, width);
+    (robust ? w.distanceBackoff : w.robustRows).record(failed, width);
     return isTame;
 }
 
