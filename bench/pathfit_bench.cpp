@@ -24,15 +24,17 @@ void* countingAllocate(std::size_t bytes)
     return std::malloc(bytes);
 }
 
-enum class Data { Uniform, Midpoints, Billions };
+enum class Data { Uniform, Midpoints, Singles, Billions };
 
 std::vector<double> makeData(Data data, std::size_t count, std::uint32_t seed)
 {
     std::vector<double> v = testdata::uniform(count, -1, 1, seed);
-    if (data == Data::Billions) {
+    if (data == Data::Singles) {
+        for (double& x : v) x = double(float(x));
+    } else if (data == Data::Billions) {
         for (double& x : v) x = 1e9 + std::floor(8 * x);
     } else if (data == Data::Midpoints) {
-        // Every difference with a zero frame lands on a single midpoint.
+        // Every difference lands on a single midpoint in double, off it in extended.
         for (std::size_t i = 0; i < v.size(); ++i) {
             const float f = float(1.0 + std::fabs(v[i]));
             v[i] = seed % 2 ? (double(f) + double(std::nextafter(f, 2.0f))) / 2 : std::ldexp(1.0, -60);
@@ -43,8 +45,9 @@ std::vector<double> makeData(Data data, std::size_t count, std::uint32_t seed)
 
 void report(benchmark::State& st, double cells, double peak)
 {
-    st.counters["ns/cell"] = benchmark::Counter(
-        cells * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per cell, shown with its unit prefix (n for ns).
+    st.counters["time/cell"] = benchmark::Counter(
+        cells, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     st.counters["B/cell"] = peak / cells;
 }
 
@@ -118,6 +121,9 @@ const int registered = [] {
     for (int l = 0; l < 4; ++l) {
         benchmark::RegisterBenchmark((std::string("pathfit/midpoints/") + kLaneNames[l]).c_str(),
                                      kernel, kLanes[l], Data::Midpoints)
+            ->Args({2000, 13, 1})->ArgNames({"N", "K", "threads"})->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("pathfit/singles/") + kLaneNames[l]).c_str(),
+                                     kernel, kLanes[l], Data::Singles)
             ->Args({2000, 13, 1})->ArgNames({"N", "K", "threads"})->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("pathfit/billions/") + kLaneNames[l]).c_str(),
                                      kernel, kLanes[l], Data::Billions)
