@@ -111,7 +111,10 @@ inline void pathfitGolden(Recorder& out)
         {"midpoint-differences", 30, 34, 2,
          [](Rng& r) {
              if (r.below(3) == 0) return r.below(2) ? 0.0 : std::ldexp(r.below(2) ? 1.0 : -1.0, -62);
-             const float f = std::ldexp(1.0f + float(r.below(0x7FFFFF)) * 0x1p-23f, r.below(6) - 4);
+             // One draw per statement: the order of a call's arguments differs between targets.
+             const float fraction = float(r.below(0x7FFFFF)) * 0x1p-23f;
+             const int exponent = r.below(6) - 4;
+             const float f = std::ldexp(1.0f + fraction, exponent);
              return (double(f) + double(std::nextafter(f, 4.0f))) / 2;
          }},
         {"boundary-squares", 26, 28, 3,
