@@ -24,12 +24,19 @@ void* countingAllocate(std::size_t bytes)
     return std::malloc(bytes);
 }
 
-enum class Data { Uniform, Midpoints, Singles, Billions };
+enum class Data { Uniform, Midpoints, Singles, Billions, Wide, Special };
 
 std::vector<double> makeData(Data data, std::size_t count, std::uint32_t seed)
 {
     std::vector<double> v = testdata::uniform(count, -1, 1, seed);
-    if (data == Data::Singles) {
+    if (data == Data::Wide) {
+        for (double& x : v) x = std::copysign(std::pow(10.0, 19.5 * x - 0.5), x);
+    } else if (data == Data::Special) {
+        // One feature in fifty a NaN or an infinity.
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i % 50 == seed % 50) v[i] = i % 100 < 50 ? NAN : INFINITY;
+        }
+    } else if (data == Data::Singles) {
         for (double& x : v) x = double(float(x));
     } else if (data == Data::Billions) {
         for (double& x : v) x = 1e9 + std::floor(8 * x);
@@ -121,6 +128,12 @@ const int registered = [] {
     for (int l = 0; l < 4; ++l) {
         benchmark::RegisterBenchmark((std::string("pathfit/midpoints/") + kLaneNames[l]).c_str(),
                                      kernel, kLanes[l], Data::Midpoints)
+            ->Args({2000, 13, 1})->ArgNames({"N", "K", "threads"})->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("pathfit/wide/") + kLaneNames[l]).c_str(),
+                                     kernel, kLanes[l], Data::Wide)
+            ->Args({2000, 13, 1})->ArgNames({"N", "K", "threads"})->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("pathfit/special/") + kLaneNames[l]).c_str(),
+                                     kernel, kLanes[l], Data::Special)
             ->Args({2000, 13, 1})->ArgNames({"N", "K", "threads"})->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("pathfit/singles/") + kLaneNames[l]).c_str(),
                                      kernel, kLanes[l], Data::Singles)
