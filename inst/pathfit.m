@@ -36,6 +36,10 @@
 ##
 ## Memory grows as N*M/4 bytes; when it runs out, pathfit raises an error.
 ##
+## Large alignments run on several threads, as many as the CPUs Octave may use; the
+## environment variable MEXSIG_THREADS caps them (1: one thread).  The results are the
+## same on any number of threads.
+##
 ## Name the first result @code{err} or the like, not @code{error}: a variable called
 ## @code{error} hides Octave's @code{error} function.
 ##
