@@ -1,4 +1,5 @@
 # make demo: set up, build, run the demo.   make test: set up, build, run every test.
+# make package: the Octave package $(BUILD)/mexsig-<version>.tar.gz (needs only sh and tar).
 BUILD ?= build
 NATIVE_BUILD ?= build-native
 V4_BUILD ?= build-v4
@@ -7,7 +8,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build build-native demo test legs test-default test-native test-v4 memcheck sanitize fuzz cross clean
+.PHONY: all package deps build build-native demo test legs test-default test-native test-v4 memcheck sanitize tsan fuzz cross clean
 
 all: build
 
@@ -22,15 +23,18 @@ build-native: deps
 	cmake -S . -B $(NATIVE_BUILD) $(CMAKE_FLAGS) -DMEXSIG_NATIVE=ON
 	cmake --build $(NATIVE_BUILD) -j $(JOBS)
 
+package:
+	sh tools/package.sh $(BUILD)
+
 demo: build
 	cd demo && octave-cli --no-gui --norc --quiet --no-window-system --no-history \
 		--eval "addpath('$(CURDIR)/$(BUILD)/oct'); mexsig_demo"
 
 # The legs of `make test`, in this order: every test; the same suite again built with
 # -O3 -march=native and for x86-64-v4 (the bits must not move); the Octave suites under valgrind
-# and with the sanitizers; the fuzzers; the other architectures. A new leg is a target below and
-# a name here. Every leg runs whatever the others did; a table of their results comes last.
-LEGS ?= test-default test-native test-v4 memcheck sanitize fuzz cross
+# and with the sanitizers; the threaded alignment under ThreadSanitizer; the fuzzers; the other
+# architectures. A new leg is a target below and a name here. Every leg runs whatever the others did; a table of their results comes last.
+LEGS ?= test-default test-native test-v4 memcheck sanitize tsan fuzz cross
 
 test:
 	@MAKE="$(MAKE)" sh tools/legs.sh $(LEGS)
@@ -62,6 +66,9 @@ memcheck: build
 sanitize: deps
 	MEXSIG_JOBS=$(JOBS) sh tools/sanitize.sh
 
+tsan: deps
+	MEXSIG_JOBS=$(JOBS) sh tools/tsan.sh
+
 fuzz: deps
 	sh tools/fuzz.sh $(FUZZ_SECONDS)
 
@@ -69,4 +76,4 @@ cross: deps
 	MEXSIG_JOBS=$(JOBS) sh tools/cross-test.sh
 
 clean:
-	rm -rf $(BUILD) $(NATIVE_BUILD) $(V4_BUILD) build-legs build-sanitize build-fuzz build-cross-*
+	rm -rf $(BUILD) $(NATIVE_BUILD) $(V4_BUILD) build-legs build-sanitize build-tsan build-fuzz build-cross-*

@@ -59,3 +59,92 @@
 ##
 ## @seealso{unlevrin, biqchain}
 ## @end deftypefn
+
+%!function [printed, err] = failing_call (f, nout)
+%!  ## What a refused call prints, and the error it raises.
+%!  err = "";
+%!  outs = cell (1, nout);
+%!  printed = evalc ("try, [outs{1:nout}] = f (); catch e, err = e.message; end");
+%!endfunction
+
+%!function [y, st] = plain_levrin (x, k, st)
+%!  ## The stages written out in m-code, one double operation at a time.
+%!  y = zeros (size (x));
+%!  for n = 1:columns (x)
+%!    col = x(:, n);
+%!    for j = 1:columns (k)
+%!      s = st(:, j);
+%!      out = abs (col .* (1 - s));
+%!      v = out .* (k(2, j) / k(1, j)) + ((1 - k(2, j)) / 3) .* (([s(1); s(1:end-1)] + s) + [s(2:end); s(end)]);
+%!      v(v > 0.9) = 0.9;
+%!      st(:, j) = v;
+%!      col = out;
+%!    endfor
+%!    y(:, n) = col;
+%!  endfor
+%!endfunction
+
+%!shared k, x
+%! k = [0.5 1 2; 0.05 0.02 0.01];
+%! x = 3 * sin ((1:5)' * (1:400) / 7) .* linspace (0.1, 4, 400);
+
+%!test
+%! ## Bit for bit the stages in their documented order, from a given state.
+%! s0 = [0 0.1 0.2; 0.85 0.5 -0.3; 0.9 0 0; 0.2 0.2 0.2; -1 0.4 0.1];
+%! [y, s] = levrin (x, k, s0);
+%! [yp, sp] = plain_levrin (x, k, s0);
+%! assert (isequal (y, yp) && isequal (s, sp));
+%! assert (all (y(:) >= 0) && all (s(:) <= 0.9));
+
+%!test
+%! ## Two calls with the state handed on give the same bits as one.
+%! [y, s] = levrin (x, k);
+%! [y1, s1] = levrin (x(:, 1:77), k);
+%! [y2, s2] = levrin (x(:, 78:end), k, s1);
+%! assert (isequal ([y1 y2], y) && isequal (s2, s));
+%! assert (isequal (levrin (x, k, zeros (5, 3)), y));
+
+%!test
+%! ## An N x 1 column is N channels of one sample.
+%! [y, s] = levrin ((1:6)', k);
+%! assert (size (y), [6 1]);
+%! assert (size (s), [6 3]);
+
+%!test
+%! ## A character array as first argument returns at once: nothing printed, nothing returned.
+%! clear ans;
+%! assert (evalc ("levrin ('abc', 1, 2, 3, 4)"), "");
+%! assert (! exist ("ans", "var"));
+
+%!test
+%! ## Each refusal prints its lines, then raises the error shared with unlevrin.
+%! usage = ["Incorrect calling syntax : [output,state] = levrin(input, Coeffs, state)\n" ...
+%!          "        input is C x N\n        Coeffs is 2 x S (targets;epsilons)\n" ...
+%!          "        state is C x S\n        output is C x N\n"];
+%! cases = {
+%!   @() levrin (1),                       1, usage
+%!   @() levrin (1, k, zeros (1, 3), 4),   1, usage
+%!   @() levrin (1, k),                    3, usage
+%!   @() levrin (zeros (3, 0), zeros (3, 3)), 1, "Input array is empty\n"
+%!   @() levrin (x, zeros (3, 3)),         1, "Coefficient Matrix must have 2 rows: Coeffs=[target;epsilon]"
+%!   @() levrin (ones (4, 9), k(:, 1:2), zeros (2, 4)), 2, ...
+%!       "MEX file levrin got a bad state input. Should be size 4x2.\n Got 2x 4.\n"
+%! };
+%! for i = 1:rows (cases)
+%!   [printed, err] = failing_call (cases{i, 1:2});
+%!   assert ({printed, err}, {sprintf(cases{i, 3}), "levrin: LEVRIN argument checking failed."});
+%! endfor
+
+%!error <^levrin: LEVRIN argument checking failed\.$> evalc ("levrin ([], [1; 0.1])")
+
+%!demo
+%! ## A tone that grows 100-fold over two seconds: the controlled level grows far less.
+%! fs = 8000;
+%! t = (0:2 * fs - 1) / fs;
+%! x = sin (2 * pi * 440 * t) .* 10 .^ (2 * t / 2 - 1);
+%! Coeffs = [0.05 0.1 0.2; 0.005 0.002 0.001];        # targets; epsilons of three stages
+%! [y, s] = levrin (x, Coeffs);
+%! quarter = reshape (1:numel (t), [], 4);
+%! printf ("quarter %d: input rms %7.4f   controlled rms %7.4f\n", ...
+%!         [1:4; sqrt(mean (x(quarter) .^ 2)); sqrt(mean (y(quarter) .^ 2))]);
+%! printf ("final gain of each stage: %s\n", sprintf ("%.3f ", 1 - s));

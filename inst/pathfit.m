@@ -36,6 +36,10 @@
 ##
 ## Memory grows as N*M/4 bytes; when it runs out, pathfit raises an error.
 ##
+## Large alignments run on several threads, as many as the CPUs Octave may use; the
+## environment variable MEXSIG_THREADS caps them (1: one thread).  The results are the
+## same on any number of threads.
+##
 ## Name the first result @code{err} or the like, not @code{error}: a variable called
 ## @code{error} hides Octave's @code{error} function.
 ##
@@ -55,3 +59,64 @@
 ## one exception: a copy of the MEX file under another file name runs under that name (its
 ## error names the copy), while Octave finds no function in a renamed copy of the oct-file.
 ## @end deftypefn
+
+%!function [printed, err] = failing_call (f, nout)
+%!  ## What a refused call prints, and the error it raises.
+%!  err = "";
+%!  outs = cell (1, nout);
+%!  printed = evalc ("try, [outs{1:nout}] = f (); catch e, err = e.message; end");
+%!endfunction
+
+%!test
+%! ## The documented example.
+%! [e, p1, p2] = pathfit ([0 1 2 3], [0 1 3]);
+%! assert (isequal ({e, p1, p2}, {1, [1 2 3 3], [1 2 3]}));
+
+%!test
+%! ## Equal sequences match frame for frame at no cost; K = 0 is allowed.
+%! s = [1 5 2 7 3; 0 -1 4 4 2];
+%! [e, p1, p2] = pathfit (s, s);
+%! assert (isequal ({e, p1, p2}, {0, 1:5, 1:5}));
+%! [e, p1] = pathfit (zeros (0, 4), zeros (0, 6));
+%! assert (e, 0);
+%! assert (size (p1), [1 4]);
+
+%!test
+%! ## Further arguments are ignored; fewer results give the same values.
+%! s1 = sin ((1:3)' * (1:40) / 5);
+%! s2 = sin ((1:3)' * (1:55) / 7);
+%! [e, p1, p2] = pathfit (s1, s2);
+%! [e3, q1, q2] = pathfit (s1, s2, "ignored", 7);
+%! assert (isequal ({e3, q1, q2}, {e, p1, p2}));
+%! assert (isequal (pathfit (s1, s2), e));
+%! assert ([p1([1 end]) p2([1 end])], [1 55 1 40]);
+%! assert (all (diff (p1) >= 0) && all (diff (p2) >= 0));
+
+%!test
+%! ## Each refusal prints its lines, then raises the same error.
+%! usage = ["Incorrect calling syntax:\n [error,p1,p2] = pathfit(s1,s2)\n" ...
+%!          "\twhere s1 is KxN and S2 is KxM in size\n"];
+%! frames = "s1 and s2 must each have 2 to 32767 frames (columns)\n";
+%! cases = {
+%!   @() pathfit (ones (2, 5)),                1, usage
+%!   @() pathfit (ones (2, 5), ones (2, 6)),   0, usage
+%!   @() pathfit (ones (3, 10), ones (4, 12)), 3, "Two input arrays are not the same height\n"
+%!   @() pathfit (ones (2, 1), ones (2, 5)),   1, frames
+%!   @() pathfit (1:3, 1:32768),               1, frames
+%! };
+%! for i = 1:rows (cases)
+%!   [printed, err] = failing_call (cases{i, 1:2});
+%!   assert ({printed, err}, {cases{i, 3}, "pathfit: pathfit argument checking failed."});
+%! endfor
+
+%!error <^pathfit: pathfit argument checking failed\.$> evalc ("e = pathfit ([1 2 3])")
+
+%!demo
+%! ## A rising and falling contour, and the same contour spoken slower in its middle part.
+%! t = linspace (0, 1, 40);
+%! u = [linspace(0, 0.3, 12), linspace(0.3, 0.7, 30), linspace(0.7, 1, 12)];
+%! s1 = [sin(pi * t); cos(3 * pi * t)];
+%! s2 = [sin(pi * u); cos(3 * pi * u)];
+%! [err, p1, p2] = pathfit (s1, s2);
+%! printf ("cost %.4g; frame of s2 matched to each frame of s1:\n", err);
+%! printf ("%s\n", sprintf (" %d", p1));

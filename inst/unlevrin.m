@@ -75,3 +75,87 @@
 ##
 ## @seealso{levrin}
 ## @end deftypefn
+
+%!function [printed, err] = failing_call (f, nout)
+%!  ## What a refused call prints, and the error it raises.
+%!  err = "";
+%!  outs = cell (1, nout);
+%!  printed = evalc ("try, [outs{1:nout}] = f (); catch e, err = e.message; end");
+%!endfunction
+
+%!function [y, st] = plain_unlevrin (x, k, st)
+%!  ## The stages in reverse, written out in m-code, one double operation at a time.
+%!  y = zeros (size (x));
+%!  for n = 1:columns (x)
+%!    col = x(:, n);
+%!    for j = columns (k):-1:1
+%!      s = st(:, j);
+%!      out = abs (col ./ (1 - s));
+%!      v = ((1 - k(2, j)) / 3) .* (([s(1); s(1:end-1)] + s) + [s(2:end); s(end)]) + col .* (k(2, j) / k(1, j));
+%!      v(v > 0.9) = 0.9;
+%!      st(:, j) = v;
+%!      col = out;
+%!    endfor
+%!    y(:, n) = col;
+%!  endfor
+%!endfunction
+
+%!shared k, x
+%! k = [0.5 1 2; 0.05 0.02 0.01];
+%! x = 3 * sin ((1:5)' * (1:400) / 7) .* linspace (0.1, 4, 400);
+
+%!test
+%! ## Bit for bit the stages in reverse order, from a given state, driven by the signed input.
+%! s0 = [0 0.1 0.2; 0.85 0.5 -0.3; 0.9 0 0; 0.2 0.2 0.2; -1 0.4 0.1];
+%! [y, s] = unlevrin (x, k, s0);
+%! [yp, sp] = plain_unlevrin (x, k, s0);
+%! assert (isequal (y, yp) && isequal (s, sp));
+
+%!test
+%! ## It undoes levrin: the magnitude comes back up to rounding, the last stage's state exactly.
+%! [y, s] = levrin (x, k);
+%! [z, t] = unlevrin (y, k);
+%! assert (z, abs (x), 1e-12 * max (abs (x(:))));
+%! assert (isequal (t(:, end), s(:, end)));
+
+%!test
+%! ## Two calls with the state handed on give the same bits as one.
+%! [y, s] = unlevrin (x, k);
+%! [y1, s1] = unlevrin (x(:, 1:77), k);
+%! [y2, s2] = unlevrin (x(:, 78:end), k, s1);
+%! assert (isequal ([y1 y2], y) && isequal (s2, s));
+
+%!test
+%! ## A character array as first argument returns at once: nothing printed, nothing returned.
+%! clear ans;
+%! assert (evalc ("unlevrin ('abc')"), "");
+%! assert (! exist ("ans", "var"));
+
+%!test
+%! ## The usage names unlevrin; the error text is the one levrin raises.
+%! usage = ["Incorrect calling syntax : [output,state] = unlevrin(input, Coeffs, state)\n" ...
+%!          "        input is C x N\n        Coeffs is 2 x S (targets;epsilons)\n" ...
+%!          "        state is C x S\n        output is C x N\n"];
+%! cases = {
+%!   @() unlevrin (1, k, zeros (1, 3), 4), 1, usage
+%!   @() unlevrin (1, k),                  3, usage
+%!   @() unlevrin (zeros (0, 2), k),       1, "Input array is empty\n"
+%!   @() unlevrin (x, [1 2 3]),            1, "Coefficient Matrix must have 2 rows: Coeffs=[target;epsilon]"
+%!   @() unlevrin (ones (4, 9), k(:, 1:2), zeros (2, 4)), 2, ...
+%!       "MEX file unlevrin got a bad state input. Should be size 4x2.\n Got 2x 4.\n"
+%! };
+%! for i = 1:rows (cases)
+%!   [printed, err] = failing_call (cases{i, 1:2});
+%!   assert ({printed, err}, {sprintf(cases{i, 3}), "unlevrin: LEVRIN argument checking failed."});
+%! endfor
+
+%!error <^unlevrin: LEVRIN argument checking failed\.$> evalc ("unlevrin (1)")
+
+%!demo
+%! ## Gain control and back: unlevrin recovers the magnitude of what went into levrin.
+%! x = randn (8, 2000);
+%! Coeffs = [0.2 0.5 1.0; 0.05 0.02 0.01];
+%! [y, s] = levrin (x, Coeffs);
+%! [z, t] = unlevrin (y, Coeffs);
+%! printf ("largest error against abs (x): %.3g (rounding only)\n", max (abs (z(:) - abs (x(:)))));
+%! printf ("last stage's state identical: %d\n", isequal (t(:, end), s(:, end)));

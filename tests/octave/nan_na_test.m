@@ -17,36 +17,6 @@
 %!  end
 %!endfunction
 
-%!function [y, st] = plain_gain (x, k, st, inverse)
-%!  S = columns (k);
-%!  y = zeros (size (x));
-%!  order = 1:S;
-%!  if inverse
-%!    order = S:-1:1;
-%!  end
-%!  for n = 1:columns (x)
-%!    col = x(:, n);
-%!    for j = order
-%!      g = k(2, j) / k(1, j);
-%!      w = (1 - k(2, j)) / 3;
-%!      s = st(:, j);
-%!      left = [s(1); s(1:end-1)];
-%!      right = [s(2:end); s(end)];
-%!      if inverse
-%!        out = abs (col ./ (1 - s));
-%!        v = w .* ((left + s) + right) + col .* g;
-%!      else
-%!        out = abs (col .* (1 - s));
-%!        v = out .* g + w .* ((left + s) + right);
-%!      end
-%!      v(v > 0.9) = 0.9;
-%!      st(:, j) = v;
-%!      col = out;
-%!    end
-%!    y(:, n) = col;
-%!  end
-%!endfunction
-
 %!function [cost, p1, p2] = plain_align (s1, s2)
 %!  ## In double: exact for the small integers used here, as the extended format is.
 %!  N = columns (s1); M = columns (s2);

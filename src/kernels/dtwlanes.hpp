@@ -1,0 +1,240 @@
+// Lane types of the alignment: plain doubles everywhere (one lane, the same certificates), and
+// on x86 AVX2 (4 lanes) and AVX-512 (8 lanes), each compiled for its own target and chosen at
+// run time. Every lane operation is one IEEE double operation or an exact integer test on the
+// bits; nothing is fused.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define MEXSIG_DTW_X86 1
+#endif
+
+namespace mexsig {
+namespace {
+
+// Bit l of a lane mask spread to bits 2l and 2l + 1 (only the low one set).
+constexpr std::uint16_t spreadBits(unsigned m)
+{
+    std::uint16_t r = 0;
+    for (unsigned l = 0; l < 8; ++l) {
+        r = static_cast<std::uint16_t>(r | (((m >> l) & 1u) << (2 * l)));
+    }
+    return r;
+}
+
+struct SpreadTable {
+    std::uint16_t v[256];
+    constexpr SpreadTable() : v()
+    {
+        for (unsigned m = 0; m < 256; ++m) {
+            v[m] = spreadBits(m);
+        }
+    }
+};
+constexpr SpreadTable kSpread{};
+
+// Codes of lanes: 2 (diagonal) less 1 where code 1 was taken, plus 1 where code 3 was; the two
+// masks never share a lane, so no lane borrows from its neighbour.
+inline unsigned packCodes(unsigned take1, unsigned take3, unsigned diagonals)
+{
+    return diagonals - kSpread.v[take1] + kSpread.v[take3];
+}
+
+namespace dtwPortable {
+
+struct Lanes {
+    using V = double;
+    using M = bool;
+    static constexpr std::size_t kWidth = 1;
+    static constexpr unsigned kAll = 1;
+    static V splat(double x) { return x; }
+    static V load(const double* p) { return *p; }
+    static V loadSingle(const float* p) { return static_cast<double>(*p); }
+    static void storeSingle(float* p, V v) { *p = static_cast<float>(v); }
+    static V toSingle(V v) { return static_cast<double>(static_cast<float>(v)); }
+    static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
+    static V mul(V a, V b) { return a * b; }
+    // Only the value matters here, never which operand a NaN came from: a NaN fails anyway.
+    static V max(V a, V b) { return a > b ? a : b; }
+    static V min(V a, V b) { return a < b ? a : b; }
+    static M eq(V a, V b) { return a == b; }
+    static M lt(V a, V b) { return a < b; }
+    static M ge(V a, V b) { return a >= b; }
+    static M none() { return false; }
+    static M andM(M a, M b) { return a && b; }
+    static M orM(M a, M b) { return a || b; }
+    static M notM(M a) { return !a; }
+    static M andNotM(M a, M b) { return !a && b; }
+    static V blend(V a, V b, M m) { return m ? b : a; }
+    static unsigned bits(M m) { return m ? 1u : 0u; }
+    static std::uint64_t raw(V v)
+    {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    // The 29 bits a single drops from a double's significand are exactly half of its unit.
+    static M singleMidpoint(V v) { return (raw(v) & 0x1FFFFFFFu) == 0x10000000u; }
+    static M nearMidpoint(V v, std::int64_t margin)
+    {
+        const std::int64_t t = static_cast<std::int64_t>(raw(v) & 0x1FFFFFFFu) - 0x10000000;
+        return t <= margin && t >= -margin;
+    }
+    static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
+    {
+        const unsigned shift = 2 * (x & 3);
+        const unsigned code = 2 - take1 + take3;
+        codes[x >> 2] = static_cast<std::uint8_t>((codes[x >> 2] & ~(3u << shift)) | (code << shift));
+    }
+};
+
+#include "dtw_lanes.inc"
+
+}  // namespace dtwPortable
+
+#if defined(MEXSIG_DTW_X86)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+namespace dtwAvx2 {
+
+struct Lanes {
+    using V = __m256d;
+    using M = __m256d;
+    static constexpr std::size_t kWidth = 4;
+    static constexpr unsigned kAll = 0xF;
+    static V splat(double x) { return _mm256_set1_pd(x); }
+    static V load(const double* p) { return _mm256_loadu_pd(p); }
+    static V loadSingle(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+    static void storeSingle(float* p, V v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+    static V toSingle(V v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+    static V add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V max(V a, V b) { return _mm256_max_pd(a, b); }
+    static V min(V a, V b) { return _mm256_min_pd(a, b); }
+    static M eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+    static M lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    static M ge(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
+    static M none() { return _mm256_setzero_pd(); }
+    static M andM(M a, M b) { return _mm256_and_pd(a, b); }
+    static M orM(M a, M b) { return _mm256_or_pd(a, b); }
+    static M notM(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
+    static M andNotM(M a, M b) { return _mm256_andnot_pd(a, b); }
+    static V blend(V a, V b, M m) { return _mm256_blendv_pd(a, b, m); }
+    static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+    static __m256i low29(V v)
+    {
+        return _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x1FFFFFFF));
+    }
+    static M singleMidpoint(V v)
+    {
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(low29(v), _mm256_set1_epi64x(0x10000000)));
+    }
+    // t - (2^28 - margin) in [0, 2 margin].
+    static M nearMidpoint(V v, std::int64_t margin)
+    {
+        const __m256i u = _mm256_sub_epi64(low29(v), _mm256_set1_epi64x(0x10000000 - margin));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), u),
+                                                _mm256_cmpgt_epi64(u, _mm256_set1_epi64x(2 * margin)));
+        return _mm256_castsi256_pd(_mm256_xor_si256(outside, _mm256_set1_epi64x(-1)));
+    }
+    static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
+    {
+        codes[x >> 2] = static_cast<std::uint8_t>(packCodes(take1, take3, 0xAA));
+    }
+};
+
+#include "dtw_lanes.inc"
+
+}  // namespace dtwAvx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f")
+#endif
+// GCC 12's AVX-512 conversion intrinsics start from an undefined vector and warn about it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+namespace dtwAvx512 {
+
+struct Lanes {
+    using V = __m512d;
+    using M = __mmask8;
+    static constexpr std::size_t kWidth = 8;
+    static constexpr unsigned kAll = 0xFF;
+    static V splat(double x) { return _mm512_set1_pd(x); }
+    static V load(const double* p) { return _mm512_loadu_pd(p); }
+    static V loadSingle(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+    static void storeSingle(float* p, V v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+    static V toSingle(V v) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(v)); }
+    static V add(V a, V b) { return _mm512_add_pd(a, b); }
+    static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
+    static V mul(V a, V b) { return _mm512_mul_pd(a, b); }
+    static V max(V a, V b) { return _mm512_max_pd(a, b); }
+    static V min(V a, V b) { return _mm512_min_pd(a, b); }
+    static M eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+    static M lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    static M ge(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
+    static M none() { return 0; }
+    static M andM(M a, M b) { return static_cast<M>(a & b); }
+    static M orM(M a, M b) { return static_cast<M>(a | b); }
+    static M notM(M a) { return static_cast<M>(~a); }
+    static M andNotM(M a, M b) { return static_cast<M>(~a & b); }
+    static V blend(V a, V b, M m) { return _mm512_mask_blend_pd(m, a, b); }
+    static unsigned bits(M m) { return m; }
+    static __m512i low29(V v)
+    {
+        return _mm512_and_si512(_mm512_castpd_si512(v), _mm512_set1_epi64(0x1FFFFFFF));
+    }
+    static M singleMidpoint(V v)
+    {
+        return _mm512_cmpeq_epi64_mask(low29(v), _mm512_set1_epi64(0x10000000));
+    }
+    static M nearMidpoint(V v, std::int64_t margin)
+    {
+        const __m512i u = _mm512_sub_epi64(low29(v), _mm512_set1_epi64(0x10000000 - margin));
+        return _mm512_cmp_epu64_mask(u, _mm512_set1_epi64(2 * margin), _MM_CMPINT_LE);
+    }
+    static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
+    {
+        const unsigned packed = packCodes(take1, take3, 0xAAAA);
+        codes[x >> 2] = static_cast<std::uint8_t>(packed);
+        codes[(x >> 2) + 1] = static_cast<std::uint8_t>(packed >> 8);
+    }
+};
+
+#include "dtw_lanes.inc"
+
+}  // namespace dtwAvx512
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+#endif
+
+}  // namespace
+}  // namespace mexsig

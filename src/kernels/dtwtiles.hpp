@@ -1,0 +1,576 @@
+// The alignment in tiles: rows 3..N fall into bands of R rows, columns into chunks of C. Tile
+// (band, chunk) needs only the tile above it, the one to its left and the one above that, so a
+// band can run a chunk as soon as the band above has finished it: bands go to threads in order,
+// and the calling thread works too. A band hands its last two cost rows and last distance row to
+// the next one through one of two full-width boundary rows (the band after next overwrites a
+// chunk only once the band in between has read it, since it waits for that band's chunk); within
+// a band, the last two columns carry over from chunk to chunk. All memory is taken before any
+// thread starts, so a worker never allocates, and every cell's move code lands in the shared
+// 2-bit matrix, whose bytes no two tiles share (C is a multiple of 4).
+#pragma once
+
+#include <algorithm>
+#include <cfloat>
+#include <atomic>
+#include <limits>
+#include <new>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "dtwlanes.hpp"
+#include "dtwthreads.hpp"
+
+namespace mexsig {
+
+enum class DtwLanes { Best, Exact, Portable, Avx2, Avx512 };
+
+// Zeros choose: the best lanes of this CPU, the default thread count, tiles by size.
+struct DtwOptions {
+    DtwLanes lanes = DtwLanes::Best;
+    int threads = 0;        // a cap; small alignments stay on fewer
+    bool exactThreads = false;  // use `threads` as given, however small the alignment (tests)
+    int tileRows = 0;
+    int tileColumns = 0;  // rounded up to a multiple of 4
+};
+
+namespace {
+
+inline bool dtwLanesAvailable(DtwLanes lanes)
+{
+    switch (lanes) {
+    case DtwLanes::Best:
+    case DtwLanes::Exact:
+    case DtwLanes::Portable:
+        return true;
+#if defined(MEXSIG_DTW_X86)
+    case DtwLanes::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case DtwLanes::Avx512:
+        return __builtin_cpu_supports("avx512f");
+#else
+    default:
+        return false;
+#endif
+    }
+    return false;
+}
+
+inline DtwLanes resolveLanes(DtwLanes lanes)
+{
+    if (lanes != DtwLanes::Best) {
+        return dtwLanesAvailable(lanes) ? lanes : DtwLanes::Portable;
+    }
+    if (dtwLanesAvailable(DtwLanes::Avx512)) {
+        return DtwLanes::Avx512;
+    }
+    if (dtwLanesAvailable(DtwLanes::Avx2)) {
+        return DtwLanes::Avx2;
+    }
+    // One double lane with its certificates costs more than the x87 unit does directly; it pays
+    // only against the software model.
+#if LDBL_MANT_DIG == 64 && !defined(MEXSIG_SOFT_EXTENDED)
+    return DtwLanes::Exact;
+#else
+    return DtwLanes::Portable;
+#endif
+}
+
+using DistanceCells = std::size_t (*)(const double*, const double*, std::size_t, std::size_t,
+                                      std::size_t, float*, int*, bool*);
+using CostCells = std::size_t (*)(const float*, const float*, const float*, const float*,
+                                  std::size_t, float, float*, std::uint8_t*, int*);
+
+struct LaneRows {
+    DistanceCells distance;
+    DistanceCells robustDistance;
+    CostCells cost;
+    std::size_t width;
+};
+
+inline LaneRows laneRows(DtwLanes lanes)
+{
+    switch (lanes) {
+#if defined(MEXSIG_DTW_X86)
+    case DtwLanes::Avx512:
+        return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells, 8};
+    case DtwLanes::Avx2:
+        return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells, 4};
+#endif
+    default:
+        return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust, dtwPortable::costCells, 1};
+    }
+}
+
+constexpr std::size_t kPad = 2;          // columns -2 and -1 of every row
+constexpr std::size_t kSlack = 8;        // a lane group never reads past this
+constexpr std::size_t kMaxLaneK = 4096;  // wider frames: the transposed chunk would be too big
+constexpr std::uint32_t kTameBits = 0x5F000000u;  // 2^63 as a single
+
+// Every distance of [p, p + count) at most 2^63, none a NaN: the bits of nonnegative singles
+// order like their values, and a NaN's (of either sign) lie above those of 2^63.
+inline bool tame(const float* p, std::size_t count)
+{
+    std::uint32_t top = 0;
+    for (std::size_t x = 0; x < count; ++x) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, p + x, sizeof b);
+        top = b > top ? b : top;
+    }
+    return top <= kTameBits;
+}
+
+// When a row's certificates keep failing, the next rows go straight to extended, for longer each
+// time it happens again; a clean row resets the wait.
+struct Backoff {
+    int skip = 0;
+    int wait = 8;
+    bool useExact()
+    {
+        if (skip > 0) {
+            --skip;
+            return true;
+        }
+        return false;
+    }
+    void record(std::size_t failed, std::size_t count)
+    {
+        if (failed * 4 > count) {
+            skip = wait;
+            wait = wait < 1024 ? 2 * wait : wait;
+        } else {
+            wait = 8;
+        }
+    }
+};
+
+// Boundary rows between bands: cost rows i - 2 and i - 1 and distance row i - 1 of the next band.
+struct Boundary {
+    float* g2;
+    float* g1;
+    float* d1;
+};
+
+struct Problem {
+    const double* s1;
+    const double* s2;
+    std::size_t n;
+    std::size_t m;
+    std::size_t k;
+    std::size_t stride;  // code bytes per row
+    std::uint8_t* codes;
+    Boundary boundary[2];
+    std::size_t bandRows;
+    std::size_t chunkColumns;
+    std::size_t bands;
+    std::size_t chunks;
+    DtwLanes lanes;
+    struct alignas(64) Progress {
+        std::atomic<std::size_t> chunks;  // a line each: its writer and its one reader only
+    };
+    Progress* progress;  // chunks finished, per band
+    std::atomic<std::size_t> nextBand;
+};
+
+// One worker's rolling rows and carries, all of it taken before the threads start. Its backoff
+// counts change every row: a cache line of its own.
+struct alignas(64) Worker {
+    float* g[3];
+    float* d[2];
+    float* carryG;  // two per band row
+    float* carryD;
+    float* carryTop;  // the last two columns of the two rows above the band
+    double* s2t;
+    int* fails;
+    Backoff distanceBackoff;
+    Backoff robustRows;  // rows to try with the robust distance certificate
+    Backoff costBackoff;
+};
+
+inline std::size_t workerBytes(const Problem& p)
+{
+    const std::size_t row = p.chunkColumns + kPad + kSlack;
+    const bool lanes = p.lanes != DtwLanes::Exact;
+    return 5 * row * sizeof(float) + (3 * p.bandRows + 4) * sizeof(float) +
+           (lanes ? p.k * p.chunkColumns * sizeof(double) : 0) + p.chunkColumns * sizeof(int) + 64;
+}
+
+inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
+{
+    const std::size_t row = p.chunkColumns + kPad + kSlack;
+    auto* doubles = reinterpret_cast<double*>(block);
+    w.s2t = doubles;
+    const bool lanes = p.lanes != DtwLanes::Exact;
+    auto* floats = reinterpret_cast<float*>(doubles + (lanes ? p.k * p.chunkColumns : 0));
+    for (float*& r : w.g) {
+        r = floats + kPad;
+        floats += row;
+    }
+    for (float*& r : w.d) {
+        r = floats + kPad;
+        floats += row;
+    }
+    w.carryG = floats;
+    w.carryD = w.carryG + 2 * p.bandRows;
+    w.carryTop = w.carryD + p.bandRows;
+    w.fails = reinterpret_cast<int*>(w.carryTop + 4);
+    // Lane groups past the tile's end read slack; keep it finite.
+    for (float* r : w.g) {
+        std::fill(r + p.chunkColumns, r + p.chunkColumns + kSlack, 0.0f);
+    }
+    for (float* r : w.d) {
+        std::fill(r + p.chunkColumns, r + p.chunkColumns + kSlack, 0.0f);
+    }
+}
+
+// Distances of frame `i` (from 0) over the tile's columns [c0, c0 + width). The lanes take the
+// whole groups; the few cells of a tail, and every uncertified cell, are done in extended.
+// Returns whether every distance is tame.
+inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, std::size_t i,
+                            std::size_t c0, std::size_t width, float* out)
+{
+    const double* frame = p.s1 + i * p.k;
+    if (p.k == 0) {
+        std::fill(out, out + width, 0.0f);
+        return true;
+    }
+    if (p.lanes == DtwLanes::Exact || w.distanceBackoff.useExact()) {
+        distanceRow(frame, p.s2 + c0 * p.k, width, p.k, out);
+        return p.lanes == DtwLanes::Exact || tame(out, width);
+    }
+    // Failing rows first move on to the robust certificate, which costs a little more; if that
+    // fails as well, to extended.
+    const bool robust = w.robustRows.useExact();
+    const std::size_t whole = width - width % lanes.width;
+    bool isTame = true;
+    std::size_t failed = (robust ? lanes.robustDistance : lanes.distance)(
+        frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame);
+    for (std::size_t x = whole; x < width; ++x) {
+        w.fails[failed++] = static_cast<int>(x);
+    }
+    for (std::size_t f = 0; f < failed; ++f) {
+        const std::size_t x = static_cast<std::size_t>(w.fails[f]);
+        out[x] = frameDistance(frame, p.s2 + (c0 + x) * p.k, p.k);
+        isTame = isTame && tame(out + x, 1);
+    }
+    (robust ? w.distanceBackoff : w.robustRows).record(failed, width);
+    return isTame;
+}
+
+// Costs and codes of one tile row; g2, g1, dPrev, d as in costRow.
+inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, const float* g2,
+                        const float* g1, const float* dPrev, const float* d, bool distancesTame,
+                        std::size_t c0, std::size_t width, float* out, std::uint8_t* codes)
+{
+    if (p.lanes == DtwLanes::Exact || w.costBackoff.useExact()) {
+        costRow(g2, g1, dPrev, d, c0, width, out, codes);
+        return;
+    }
+    // Candidates on an unreached cell are FLT_MAX in both formats only while the distances
+    // added stay at most 2^63; otherwise nothing is certified that way.
+    const float unreached = distancesTame && tame(d - 1, 1) ? kUnreached
+                                : std::numeric_limits<float>::quiet_NaN();
+    const std::size_t whole = width - width % lanes.width;
+    std::size_t failed = lanes.cost(g2, g1, dPrev, d, whole, unreached, out, codes, w.fails);
+    for (std::size_t x = whole; x < width; ++x) {
+        w.fails[failed++] = static_cast<int>(x);
+    }
+    for (std::size_t f = 0; f < failed; ++f) {
+        const std::size_t x = static_cast<std::size_t>(w.fails[f]);
+        const CostCell cell = costCell(g2, g1, dPrev, d, static_cast<std::ptrdiff_t>(x));
+        out[x] = cell.cost;
+        setCode(codes, x, cell.code);
+    }
+    if (c0 == 0) {
+        clearStartColumns(out, codes);
+    }
+    w.costBackoff.record(failed, width);
+}
+
+// s2's frames of one chunk, component by component, for the lanes.
+inline void transposeChunk(const Problem& p, Worker& w, std::size_t c0, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x) {
+        const double* frame = p.s2 + (c0 + x) * p.k;
+        for (std::size_t c = 0; c < p.k; ++c) {
+            w.s2t[c * p.chunkColumns + x] = frame[c];
+        }
+    }
+}
+
+inline void copyColumns(float* to, const float* from, std::size_t count)
+{
+    std::memcpy(to, from, count * sizeof(float));
+}
+
+// Tile (band, chunk): rows 3 + band R .. and columns chunk C .. of the cost matrix.
+inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t band,
+                    std::size_t chunk)
+{
+    const std::size_t r0 = 2 + band * p.bandRows;  // first row, from 0
+    const std::size_t rows = std::min(p.bandRows, p.n - r0);
+    const std::size_t c0 = chunk * p.chunkColumns;
+    const std::size_t width = std::min(p.chunkColumns, p.m - c0);
+    const Boundary& above = p.boundary[(band + 1) % 2];
+    const Boundary& below = p.boundary[band % 2];
+
+    // Row r of the band (from -2) lives in g[(r + 2) % 3] and d[(r + 1) % 2].
+    copyColumns(w.g[0], above.g2 + c0, width);
+    copyColumns(w.g[1], above.g1 + c0, width);
+    copyColumns(w.d[0], above.d1 + c0, width);
+    if (chunk == 0) {
+        for (int c = 0; c < 4; ++c) {
+            w.carryTop[c] = kUnreached;
+        }
+    }
+    std::memcpy(w.g[0] - kPad, w.carryTop, 2 * sizeof(float));
+    std::memcpy(w.g[1] - kPad, w.carryTop + 2, 2 * sizeof(float));
+    if (width >= 2) {
+        std::memcpy(w.carryTop, w.g[0] + width - 2, 2 * sizeof(float));
+        std::memcpy(w.carryTop + 2, w.g[1] + width - 2, 2 * sizeof(float));
+    }
+    const bool lanes = p.lanes != DtwLanes::Exact;
+    if (lanes && p.k > 0) {
+        transposeChunk(p, w, c0, width);
+    }
+    bool aboveTame = !lanes || tame(w.d[0], width);
+
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t i = r0 + r;
+        float* const g2 = w.g[r % 3];
+        float* const g1 = w.g[(r + 1) % 3];
+        float* const out = w.g[(r + 2) % 3];
+        float* const dPrev = w.d[r % 2];
+        float* const d = w.d[(r + 1) % 2];
+        if (chunk == 0) {
+            out[-2] = kUnreached;
+            out[-1] = kUnreached;
+            d[-1] = 0.0f;
+        } else {
+            out[-2] = w.carryG[2 * r];
+            out[-1] = w.carryG[2 * r + 1];
+            d[-1] = w.carryD[r];
+        }
+        const bool rowTame = distanceTileRow(p, w, laneRows, i, c0, width, d);
+        costTileRow(p, w, laneRows, g2, g1, dPrev, d, rowTame && aboveTame, c0, width, out,
+                    p.codes + i * p.stride + c0 / 4);
+        aboveTame = rowTame;
+        if (width >= 2) {
+            w.carryG[2 * r] = out[width - 2];
+            w.carryG[2 * r + 1] = out[width - 1];
+            w.carryD[r] = d[width - 1];
+        }
+    }
+    copyColumns(below.g2 + c0, w.g[rows % 3], width);
+    copyColumns(below.g1 + c0, w.g[(rows + 1) % 3], width);
+    copyColumns(below.d1 + c0, w.d[rows % 2], width);
+}
+
+// Tiles take microseconds, so a wait is short: spin first (giving the CPU up at once would cost
+// a whole time slice on a busy machine, and every band below waits on this one), then yield.
+inline void waitFor(const Problem::Progress& done, std::size_t chunks)
+{
+    int spins = 0;
+    while (done.chunks.load(std::memory_order_acquire) < chunks) {
+        if (++spins < 256) {
+#if defined(MEXSIG_DTW_X86)
+            _mm_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+inline void runBands(Problem& p, Worker& w)
+{
+    const LaneRows lanes = laneRows(p.lanes);
+    for (;;) {
+        const std::size_t band = p.nextBand.fetch_add(1, std::memory_order_relaxed);
+        if (band >= p.bands) {
+            return;
+        }
+        for (std::size_t chunk = 0; chunk < p.chunks; ++chunk) {
+            if (band > 0) {
+                waitFor(p.progress[band - 1], chunk + 1);
+            }
+            runTile(p, w, lanes, band, chunk);
+            p.progress[band].chunks.store(chunk + 1, std::memory_order_release);
+        }
+    }
+}
+
+inline std::size_t roundUp(std::size_t x, std::size_t to)
+{
+    return (x + to - 1) / to * to;
+}
+
+constexpr double kCellsPerThread = 1 << 21;  // below this a thread costs more than it saves
+
+// Aligns s1 (k x n) with s2 (k x m) and returns the cost G(n, m) widened to double, handing out
+// both paths (malloc blocks the caller frees). Counts outside 2..32767 or k < 0 and a failed
+// allocation return 0.0 and store no path pointer. Every lane type, thread count and tile size
+// gives the same bits.
+inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int k,
+                           std::int16_t** firstPath, std::int16_t** secondPath,
+                           const DtwOptions& options)
+{
+    if (n < 2 || m < 2 || n > kMaxFrames || m > kMaxFrames || k < 0) {
+        return 0.0;
+    }
+    Problem p;
+    p.s1 = s1;
+    p.s2 = s2;
+    p.n = static_cast<std::size_t>(n);
+    p.m = static_cast<std::size_t>(m);
+    p.k = static_cast<std::size_t>(k);
+    p.stride = (p.m + 3) / 4;
+    p.lanes = p.k > kMaxLaneK ? DtwLanes::Exact : resolveLanes(options.lanes);
+
+    const double cells = double(n - 2) * double(m - 2);
+    int threads = options.threads > 0 ? options.threads : defaultThreads();
+    if (!(options.exactThreads && options.threads > 0) &&
+        cells < double(threads) * kCellsPerThread) {
+        threads = std::max(1, int(cells / kCellsPerThread));
+    }
+    const std::size_t recurrenceRows = p.n > 2 ? p.n - 2 : 0;
+    if (options.tileColumns > 0) {
+        p.chunkColumns = roundUp(static_cast<std::size_t>(options.tileColumns), 4);
+    } else {
+        p.chunkColumns = threads > 1 ? 128 : 256;
+    }
+    p.chunkColumns = std::min(p.chunkColumns, roundUp(p.m, 4));
+    if (options.tileRows > 0) {
+        p.bandRows = static_cast<std::size_t>(options.tileRows);
+    } else {
+        p.bandRows = threads > 1 ? 64 : std::max<std::size_t>(recurrenceRows, 1);
+    }
+    p.bands = (recurrenceRows + p.bandRows - 1) / p.bandRows;
+    p.chunks = (p.m + p.chunkColumns - 1) / p.chunkColumns;
+    threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads),
+                                                     std::max<std::size_t>(p.bands, 1)));
+
+    // The codes of every cell; two boundary slots (one when a single band reads only the
+    // start rows); one block of rolling rows per worker; the band progress; the paths.
+    const std::size_t boundaryRow = p.m + kPad + kSlack;
+    const std::size_t slots = p.bands > 1 ? 2 : 1;
+    const std::size_t perWorker = roundUp(workerBytes(p), 64);
+    const std::size_t codeBytes = roundUp(p.n * p.stride, 64);
+    const std::size_t boundaryBytes = roundUp(3 * slots * boundaryRow * sizeof(float), 64);
+    auto* work = static_cast<unsigned char*>(dtwAllocate(codeBytes + boundaryBytes));
+    auto* workers = static_cast<unsigned char*>(dtwAllocate(perWorker * std::size_t(threads)));
+    // One more line than needed, so that the lines can be aligned in a malloc block.
+    const std::size_t progressCount = std::max<std::size_t>(p.bands, 1);
+    auto* progressBlock = static_cast<unsigned char*>(
+        dtwAllocate((progressCount + 1) * sizeof(Problem::Progress)));
+    auto* p1 = static_cast<std::int16_t*>(dtwAllocate(p.n * sizeof(std::int16_t)));
+    auto* p2 = static_cast<std::int16_t*>(dtwAllocate(p.m * sizeof(std::int16_t)));
+    if (work == nullptr || workers == nullptr || progressBlock == nullptr || p1 == nullptr ||
+        p2 == nullptr) {
+        std::free(work);
+        std::free(workers);
+        std::free(progressBlock);
+        std::free(p1);
+        std::free(p2);
+        return 0.0;
+    }
+    p.codes = work;
+    auto* boundaryFloats = reinterpret_cast<float*>(work + codeBytes);
+    for (std::size_t s = 0; s < 2; ++s) {
+        float* base = boundaryFloats + (s % slots) * 3 * boundaryRow;
+        p.boundary[s] = {base + kPad, base + boundaryRow + kPad, base + 2 * boundaryRow + kPad};
+    }
+    const std::uintptr_t line = sizeof(Problem::Progress);
+    auto* progress = reinterpret_cast<Problem::Progress*>(
+        (reinterpret_cast<std::uintptr_t>(progressBlock) + line - 1) / line * line);
+    for (std::size_t b = 0; b < progressCount; ++b) {
+        new (&progress[b]) Problem::Progress{};
+        progress[b].chunks.store(0, std::memory_order_relaxed);
+    }
+    p.progress = progress;
+    p.nextBand.store(0);
+
+    // Rows 1 and 2 hold only the start cells (1, 1) and (2, 2), both diagonal; the first band
+    // reads them from the slot before it.
+    std::memset(p.codes, 0, 2 * p.stride);
+    p.codes[0] = static_cast<std::uint8_t>(kDiagonal);
+    p.codes[p.stride] = static_cast<std::uint8_t>(kDiagonal << 2);
+    const Boundary& start = p.boundary[1];
+    for (std::size_t j = 0; j < p.m + kSlack; ++j) {
+        start.g2[j] = kUnreached;
+        start.g1[j] = kUnreached;
+    }
+    distanceRow(s1 + p.k, s2, p.m, p.k, start.d1);
+    std::fill(start.d1 + p.m, start.d1 + p.m + kSlack, 0.0f);
+    start.g2[0] = frameDistance(s1, s2, p.k);
+    start.g1[1] = extToFloat(extAdd(extFromFloat(start.g2[0]), extFromFloat(start.d1[1])));
+    float total = p.n == 2 ? (p.m == 2 ? start.g1[1] : kUnreached) : 0.0f;
+    for (std::size_t s = 0; s < slots; ++s) {
+        float* base = boundaryFloats + s * 3 * boundaryRow;
+        for (int r = 0; r < 3; ++r) {
+            base[r * boundaryRow] = r < 2 ? kUnreached : 0.0f;
+            base[r * boundaryRow + 1] = r < 2 ? kUnreached : 0.0f;
+        }
+    }
+
+    std::vector<Worker> pool(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        carveWorker(pool[std::size_t(t)], workers + perWorker * std::size_t(t), p);
+    }
+    if (p.bands > 0) {
+        std::vector<std::thread> started;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                started.emplace_back(runBands, std::ref(p), std::ref(pool[std::size_t(t)]));
+            } catch (...) {
+                break;  // fewer helpers: the bands still all get done
+            }
+        }
+        runBands(p, pool[0]);
+        for (std::thread& t : started) {
+            t.join();
+        }
+        total = p.boundary[(p.bands - 1) % 2].g1[p.m - 1];
+    }
+    std::free(workers);
+    std::free(progressBlock);
+
+    std::memset(p1, 0, p.n * sizeof(std::int16_t));
+    std::memset(p2, 0, p.m * sizeof(std::int16_t));
+    backTrack(p.codes, p.stride, n, m, p1, p2);
+    std::free(work);
+
+    if (firstPath != nullptr) {
+        *firstPath = p1;
+    } else {
+        std::free(p1);
+    }
+    if (secondPath != nullptr) {
+        *secondPath = p2;
+    } else {
+        std::free(p2);
+    }
+    return total;
+}
+
+inline double timeWarp(const double* s1, int n, const double* s2, int m, int k,
+                       std::int16_t** firstPath, std::int16_t** secondPath)
+{
+    return timeWarpWith(s1, n, s2, m, k, firstPath, secondPath, DtwOptions{});
+}
+
+// The same with an explicit cap on the threads; threads <= 0 means the default rule. (A name of
+// its own, so that the seven-argument form stays one function whose address can be taken.)
+inline double timeWarpThreads(const double* s1, int n, const double* s2, int m, int k,
+                       std::int16_t** firstPath, std::int16_t** secondPath, int threads)
+{
+    DtwOptions options;
+    options.threads = threads;
+    return timeWarpWith(s1, n, s2, m, k, firstPath, secondPath, options);
+}
+
+}  // namespace
+}  // namespace mexsig
