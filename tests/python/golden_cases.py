@@ -206,6 +206,16 @@ def alignment(s1, n, s2, m, k):
     return run
 
 
+def midpoint_difference(r):
+    """The midpoint of a single and the next single up, or now and then 0 or +-2^-62."""
+    if r.below(3) == 0:
+        return 0.0 if r.below(2) else math.ldexp(1.0 if r.below(2) else -1.0, -62)
+    fraction = np.float32(r.below(0x7FFFFF)) * np.float32(2.0**-23)
+    exponent = r.below(6) - 4
+    f = np.float32(math.ldexp(float(np.float32(1.0) + fraction), exponent))
+    return (float(f) + float(np.nextafter(f, np.float32(4.0)))) / 2
+
+
 def pathfit_cases():
     yield "pathfit/two-by-two", alignment([0.5, 1.5], 2, [0.25, 2.0], 2, 1)
     yield "pathfit/two-for-one", alignment([0, 1, 2, 3], 4, [0, 1, 3], 3, 1)
@@ -225,6 +235,15 @@ def pathfit_cases():
         ("overflowing-distances", 12, 14, 2, lambda r: r.sparse(60 + r.below(8))),
         ("vanishing-distances", 12, 14, 2, lambda r: r.sparse(-80 + r.below(10))),
         ("awkward", 14, 12, 3, Rng.awkward),
+        ("midpoint-differences", 30, 34, 2, midpoint_difference),
+        ("boundary-squares", 26, 28, 3,
+         lambda r: 1.0 + math.ldexp(float(1 + r.below(3)), -12) if r.below(2)
+         else math.ldexp(float(r.below(4)), -31)),
+        ("integers-near-1e9", 40, 36, 5, lambda r: 1e9 + float(r.below(9))),
+        ("beyond-2^63", 36, 20, 1, lambda r: math.ldexp(r.uniform(-1.0, 1.0), 32)),
+        ("tiny-on-large", 40, 44, 2,
+         lambda r: math.ldexp(r.uniform(-1.0, 1.0), -40) if r.below(4) else 1e6 * r.below(3)),
+        ("larger", 150, 170, 13, uniform),
     ]
     for name, n, m, k, value in shapes:
         s1 = [value(rng) for _ in range(n * k)]
