@@ -232,10 +232,12 @@ def test_pathfit_refuses_bad_thread_counts(data, threads, error):
         mexsig.pathfit(data["f1"], data["f2"], threads=threads)
 
 
-def test_pathfit_results_do_not_depend_on_threads(data):
-    want = mexsig.pathfit(data["f1"], data["f2"])
-    for threads in (1, 2, 7, 64, np.int64(3)):
-        assert_same_results(mexsig.pathfit(data["f1"], data["f2"], threads=threads), want)
+def test_pathfit_results_do_not_depend_on_threads(rng):
+    # Large enough (7e6 cells) for the kernel to spread the rows over three threads.
+    s1, s2 = rng.standard_normal((3, 2600)), rng.standard_normal((3, 2700))
+    want = mexsig.pathfit(s1, s2, threads=1)
+    for threads in (2, 3, 64, np.int64(3), None):
+        assert_same_results(mexsig.pathfit(s1, s2, threads=threads), want)
 
 
 def test_arguments_in_the_kernels_layout_are_not_copied(rng):

@@ -26,6 +26,10 @@ def jobs(rng, count):
         else:
             f1, f2 = rng.standard_normal((4, 150 + i)), rng.standard_normal((4, 170))
             work.append((mexsig.pathfit, (f1, f2), {"threads": 1 + i % 3}))
+    # Alignments large enough for the kernel's own threads, started from several at once.
+    for _ in range(3):
+        f1, f2 = rng.standard_normal((2, 2100)), rng.standard_normal((2, 2300))
+        work.append((mexsig.pathfit, (f1, f2), {"threads": 3}))
     return work
 
 
