@@ -113,11 +113,13 @@ def bench_threads(rng, repeat, calls):
                               for _ in range(calls // 2)],
     }
     print(f"{'call':>20} {'1 thread /s':>12} {'8 threads /s':>13} {'scaling':>8}")
-    run = lambda job: job[0](*job[1], **job[2])
+    # Each thread takes every eighth call and runs its share in a loop, so that the pool's own
+    # hand-over per task (Python code, under the GIL) is not what is measured.
+    run = lambda jobs: [job[0](*job[1], **job[2]) for job in jobs]
     with ThreadPoolExecutor(max_workers=8) as pool:
         for name, jobs in work.items():
-            one = best(lambda: [run(j) for j in jobs], repeat)
-            eight = best(lambda: list(pool.map(run, jobs)), repeat)
+            one = best(lambda: run(jobs), repeat)
+            eight = best(lambda: list(pool.map(run, [jobs[t::8] for t in range(8)])), repeat)
             print(f"{name:>20} {len(jobs) / one:>12.0f} {len(jobs) / eight:>13.0f} "
                   f"{one / eight:>7.2f}x")
 
