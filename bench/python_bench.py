@@ -97,30 +97,47 @@ def bench_pathfit(rng, repeat, frames):
               f"{theirs / ours:>7.1f}  {'yes' if same else 'no'}")
 
 
-def bench_threads(rng, repeat, calls):
-    """The same independent calls in a row on one thread, then spread over 8."""
-    print(f"\nthroughput of {calls} independent calls, 8 threads against 1, best of {repeat}")
+def bench_threads(rng, repeat, calls, samples, keep):
+    """The same independent calls in a row on one thread, then spread over 8. keep: every
+    result is kept, as a batch keeps its outputs, so each call fills fresh memory; otherwise
+    each is dropped at once and the allocator hands the next call the same memory."""
+    print(f"\nthroughput of {calls} independent calls, results {'kept' if keep else 'dropped'},"
+          f" 8 threads against 1, best of {repeat}")
     sos = stable_sos(rng, 8)
     coeffs = sos[:, [0, 1, 2, 4, 5]].copy()
     g = np.vstack([rng.uniform(0.2, 2.0, 3), rng.uniform(0.01, 0.4, 3)])
+    frames = max(20, samples // 64)
     work = {
-        "biqchain 8 x 20000": [(mexsig.biqchain, (rng.standard_normal(20000), coeffs), {})
-                               for _ in range(calls)],
-        "levrin 16 x 8000": [(mexsig.levrin, (rng.standard_normal((16, 8000)), g), {})
-                             for _ in range(calls)],
-        "pathfit 300 x 320": [(mexsig.pathfit, (rng.standard_normal((12, 300)),
-                                                rng.standard_normal((12, 320))), {"threads": 1})
-                              for _ in range(calls // 2)],
+        f"biqchain 8 x {samples}": [(mexsig.biqchain, (rng.standard_normal(samples), coeffs), {})
+                                    for _ in range(calls)],
+        f"levrin 8 x {samples}": [(mexsig.levrin, (rng.standard_normal((8, samples)), g), {})
+                                  for _ in range(calls)],
+        f"pathfit {frames} x {frames + 20}": [
+            (mexsig.pathfit, (rng.standard_normal((12, frames)),
+                              rng.standard_normal((12, frames + 20))), {"threads": 1})
+            for _ in range(calls)],
     }
-    print(f"{'call':>20} {'1 thread /s':>12} {'8 threads /s':>13} {'scaling':>8}")
-    # Each thread takes every eighth call and runs its share in a loop, so that the pool's own
-    # hand-over per task (Python code, under the GIL) is not what is measured.
-    run = lambda jobs: [job[0](*job[1], **job[2]) for job in jobs]
+    print(f"{'call':>22} {'1 thread /s':>12} {'8 threads /s':>13} {'scaling':>8}")
+
+    # Every thread takes the next call from one shared iterator until none is left: no pool
+    # hand-over per call (Python code under the GIL), and a thread on a busy core takes fewer.
+    def drain(calls):
+        kept = []
+        for function, args, kwargs in calls:
+            result = function(*args, **kwargs)
+            if keep:
+                kept.append(result)
+        return kept
+
+    def spread(jobs):
+        calls = iter(jobs)
+        return list(pool.map(lambda _: drain(calls), range(8)))
+
     with ThreadPoolExecutor(max_workers=8) as pool:
         for name, jobs in work.items():
-            one = best(lambda: run(jobs), repeat)
-            eight = best(lambda: list(pool.map(run, [jobs[t::8] for t in range(8)])), repeat)
-            print(f"{name:>20} {len(jobs) / one:>12.0f} {len(jobs) / eight:>13.0f} "
+            one = best(lambda: drain(jobs), repeat)
+            eight = best(lambda: spread(jobs), repeat)
+            print(f"{name:>22} {len(jobs) / one:>12.0f} {len(jobs) / eight:>13.0f} "
                   f"{one / eight:>7.2f}x")
 
 
@@ -129,7 +146,8 @@ def main():
     rng = np.random.default_rng(7)
     bench_sosfilt(rng, 3 if quick else 7, 20000 if quick else 200000)
     bench_pathfit(rng, 2 if quick else 5, (200, 600) if quick else (200, 600, 1500))
-    bench_threads(rng, 2 if quick else 5, 64 if quick else 256)
+    for keep in (True, False):
+        bench_threads(rng, 2 if quick else 5, 64 if quick else 256, 20000, keep)
 
 
 if __name__ == "__main__":
