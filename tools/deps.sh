@@ -9,7 +9,7 @@ set -eu
 packages=""
 for group in "$@"; do
     case "$group" in
-        base) packages="$packages cmake make g++ libgtest-dev libbenchmark-dev octave liboctave-dev python3-numpy python3-scipy binutils gnuplot-nox fonts-freefont-otf ghostscript espeak-ng" ;;
+        base) packages="$packages cmake make g++ libgtest-dev libbenchmark-dev octave liboctave-dev python3-numpy python3-scipy python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-venv python3-setuptools python3-wheel binutils gnuplot-nox fonts-freefont-otf ghostscript espeak-ng" ;;
         checks) packages="$packages valgrind clang libclang-rt-14-dev qemu-user googletest g++-i686-linux-gnu g++-mips-linux-gnu g++-sparc64-linux-gnu g++-aarch64-linux-gnu" ;;
         *) echo "tools/deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
