@@ -19,19 +19,6 @@ namespace binding {
 
 namespace {
 
-// The alignment with a cap on its threads where the kernel has threads (dtwthreads.hpp beside
-// it); the one-thread kernel otherwise, which gives the same results.
-double warp(const double* s1, int n, const double* s2, int m, int k, std::int16_t** p1,
-            std::int16_t** p2, int threads)
-{
-#if __has_include("../../src/kernels/dtwthreads.hpp")
-    return mexsig::timeWarpThreads(s1, n, s2, m, k, p1, p2, threads);
-#else
-    (void)threads;
-    return mexsig::timeWarp(s1, n, s2, m, k, p1, p2);
-#endif
-}
-
 // None is the kernel's default rule (0); otherwise any integer (an int, a numpy integer) of at
 // least 1. bool is refused although Python counts it an int.
 int threadCount(const py::object& threads)
@@ -98,8 +85,8 @@ py::tuple pathfit(py::handle s1, py::handle s2, py::object threads)
     double error = 0.0;
     {
         py::gil_scoped_release unlocked;
-        error = warp(dataOf(first), static_cast<int>(n), dataOf(second), static_cast<int>(m),
-                     features, &path1, &path2, count);
+        error = timeWarpThreads(dataOf(first), static_cast<int>(n), dataOf(second),
+                                static_cast<int>(m), features, &path1, &path2, count);
     }
     // The kernel hands out malloc blocks, or none when an allocation failed.
     const std::unique_ptr<std::int16_t, void (*)(void*)> owned1(path1, std::free);
