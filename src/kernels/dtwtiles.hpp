@@ -23,6 +23,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "dtwlanes.hpp"
 #include "dtwthreads.hpp"
 
@@ -456,6 +460,25 @@ inline std::size_t roundUp(std::size_t x, std::size_t to)
     return (x + to - 1) / to * to;
 }
 
+// The move codes of a large alignment on huge pages where the system offers them: a few page
+// faults instead of one per 4 KiB, and returning the block costs almost nothing (with small
+// pages, unmapping 64 MB took about 8 ms, all of it after the threads). Only a hint.
+inline void preferHugePages(void* block, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (start + kHuge - 1) / kHuge * kHuge;
+    const std::uintptr_t to = (start + bytes) / kHuge * kHuge;
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 constexpr double kCellsPerThread = 1 << 21;  // below this a thread costs more than it saves
 
 // Aligns s1 (k x n) with s2 (k x m) and returns the cost G(n, m) widened to double, handing out
@@ -494,7 +517,12 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
     if (options.tileRows > 0) {
         p.bandRows = static_cast<std::size_t>(options.tileRows);
     } else {
-        p.bandRows = threads > 1 ? 64 : std::max<std::size_t>(recurrenceRows, 1);
+        // Bands of 128 rows spread the per-tile costs (the chunk's transposed frames, the
+        // boundary copies, finding a tile) thin; short alignments take narrower ones, so that
+        // every thread still finds a band.
+        const std::size_t fewRows = recurrenceRows / (2 * static_cast<std::size_t>(threads));
+        p.bandRows = threads > 1 ? std::max<std::size_t>(8, std::min<std::size_t>(128, fewRows))
+                                 : std::max<std::size_t>(recurrenceRows, 1);
     }
     p.bands = (recurrenceRows + p.bandRows - 1) / p.bandRows;
     p.chunks = (p.m + p.chunkColumns - 1) / p.chunkColumns;
@@ -527,6 +555,7 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         return 0.0;
     }
     p.codes = work;
+    preferHugePages(work, codeBytes);
     auto* boundaryFloats = reinterpret_cast<float*>(work + codeBytes);
     p.carries = reinterpret_cast<float*>(work + codeBytes + boundaryBytes);
     for (std::size_t s = 0; s < 2; ++s) {
