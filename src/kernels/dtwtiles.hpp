@@ -211,6 +211,7 @@ struct alignas(64) Worker {
     Backoff distanceBackoff;
     Backoff robustRows;  // rows to try with the robust distance certificate
     Backoff costBackoff;
+    std::size_t transposed = SIZE_MAX;  // the chunk s2t holds
 };
 
 inline std::size_t workerBytes(const Problem& p)
@@ -354,7 +355,11 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     }
     const bool lanes = p.lanes != DtwLanes::Exact;
     if (lanes && p.k > 0) {
-        transposeChunk(p, w, c0, width);
+        // A thread that goes down a chunk's tiles transposes its frames once.
+        if (w.transposed != chunk) {
+            transposeChunk(p, w, c0, width);
+            w.transposed = chunk;
+        }
     }
     bool aboveTame = !lanes || tame(w.d[0], width);
 
