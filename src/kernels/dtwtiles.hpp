@@ -190,9 +190,10 @@ struct Carries {
     float* top;  // the last two columns of the two rows above the band
 };
 
+// Whole cache lines per band, since neighbouring bands run on different threads.
 inline std::size_t carryFloats(const Problem& p)
 {
-    return 3 * p.bandRows + 4;
+    return (3 * p.bandRows + 4 + 15) / 16 * 16;
 }
 
 inline Carries bandCarries(const Problem& p, std::size_t band)
@@ -201,7 +202,7 @@ inline Carries bandCarries(const Problem& p, std::size_t band)
     return {g, g + 2 * p.bandRows, g + 3 * p.bandRows};
 }
 
-// One worker's rolling rows and carries, all of it taken before the threads start. Its backoff
+// One worker's rolling rows, all of it taken before the threads start. Its backoff
 // counts change every row: a cache line of its own.
 struct alignas(64) Worker {
     float* g[3];
@@ -218,7 +219,8 @@ inline std::size_t workerBytes(const Problem& p)
 {
     const std::size_t row = p.chunkColumns + kPad + kSlack;
     const bool lanes = p.lanes != DtwLanes::Exact;
-    return 5 * row * sizeof(float) + (lanes ? p.k * p.chunkColumns * sizeof(double) : 0) + p.chunkColumns * sizeof(int) + 64;
+    return 5 * row * sizeof(float) + (lanes ? p.k * p.chunkColumns * sizeof(double) : 0) +
+           p.chunkColumns * sizeof(int) + 64;
 }
 
 inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
