@@ -147,6 +147,10 @@ const int registered = [] {
             ->Args({16000, 13, threads})->ArgNames({"N", "K", "threads"})
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
+    // The largest alignment there is.
+    benchmark::RegisterBenchmark("pathfit/best", kernel, mexsig::DtwLanes::Best, Data::Uniform)
+        ->Args({32767, 13, 15})->ArgNames({"N", "K", "threads"})
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     return 0;
 }();
 

@@ -569,7 +569,8 @@ TEST(DtwLanes, ThreadCountsAndTileShapesGiveTheSameBits)
         int columns;
     };
     const Shape shapes[] = {{1, 1, 4},  {2, 3, 12}, {3, 5, 20}, {7, 7, 8},
-                            {2, 1, 4},  {3, 2, 36}, {7, 31, 44}, {1, 9, 16}};
+                            {2, 1, 4},  {3, 2, 36}, {7, 31, 44}, {1, 9, 16},
+                            {7, 1, 4},  {7, 2, 4}};
     std::vector<Pair> pairs = hardPairs();
     pairs.resize(6);
     pairs.push_back(makePair("odd-sizes", 3, 101, 67,

@@ -1,12 +1,14 @@
 // The alignment in tiles: rows 3..N fall into bands of R rows, columns into chunks of C. Tile
-// (band, chunk) needs only the tile above it, the one to its left and the one above that, so a
-// band can run a chunk as soon as the band above has finished it: bands go to threads in order,
-// and the calling thread works too. A band hands its last two cost rows and last distance row to
-// the next one through one of two full-width boundary rows (the band after next overwrites a
-// chunk only once the band in between has read it, since it waits for that band's chunk); within
-// a band, the last two columns carry over from chunk to chunk. All memory is taken before any
-// thread starts, so a worker never allocates, and every cell's move code lands in the shared
-// 2-bit matrix, whose bytes no two tiles share (C is a multiple of 4).
+// (band, chunk) needs only the tile above it, the one to its left and the one above that, so it
+// can run once the band above has finished that chunk and its own band the chunk before. Any
+// thread takes any ready tile (the calling thread works too): a thread that runs slowly, say on
+// a core it shares, then delays only the tiles it holds, never a whole band. A band hands its
+// last two cost rows and last distance row to the next one through one of two full-width
+// boundary rows (the band after next overwrites a chunk only once the band in between has read
+// it, since it needs that band's chunk first); the last two columns of a band's rows carry over
+// from chunk to chunk in the band's own carries. All memory is taken before any thread starts,
+// so a worker never allocates, and every cell's move code lands in the shared 2-bit matrix,
+// whose bytes no two tiles share (C is a multiple of 4).
 #pragma once
 
 #include <algorithm>
@@ -20,6 +22,10 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "dtwlanes.hpp"
 #include "dtwthreads.hpp"
@@ -168,34 +174,53 @@ struct Problem {
     std::size_t bands;
     std::size_t chunks;
     DtwLanes lanes;
+    // A line per band, touched only by the threads looking at that band and the one below.
     struct alignas(64) Progress {
-        std::atomic<std::size_t> chunks;  // a line each: its writer and its one reader only
+        std::atomic<std::size_t> claimed;  // chunks taken by a thread
+        std::atomic<std::size_t> chunks;   // chunks finished
     };
-    Progress* progress;  // chunks finished, per band
-    std::atomic<std::size_t> nextBand;
+    Progress* progress;
+    float* carries;  // per band: two costs and one distance per row, four costs above it
 };
 
-// One worker's rolling rows and carries, all of it taken before the threads start. Its backoff
+// The last columns a band's chunk hands to its next chunk.
+struct Carries {
+    float* g;    // two per band row
+    float* d;
+    float* top;  // the last two columns of the two rows above the band
+};
+
+// Whole cache lines per band, since neighbouring bands run on different threads.
+inline std::size_t carryFloats(const Problem& p)
+{
+    return (3 * p.bandRows + 4 + 15) / 16 * 16;
+}
+
+inline Carries bandCarries(const Problem& p, std::size_t band)
+{
+    float* g = p.carries + band * carryFloats(p);
+    return {g, g + 2 * p.bandRows, g + 3 * p.bandRows};
+}
+
+// One worker's rolling rows, all of it taken before the threads start. Its backoff
 // counts change every row: a cache line of its own.
 struct alignas(64) Worker {
     float* g[3];
     float* d[2];
-    float* carryG;  // two per band row
-    float* carryD;
-    float* carryTop;  // the last two columns of the two rows above the band
     double* s2t;
     int* fails;
     Backoff distanceBackoff;
     Backoff robustRows;  // rows to try with the robust distance certificate
     Backoff costBackoff;
+    std::size_t transposed = SIZE_MAX;  // the chunk s2t holds
 };
 
 inline std::size_t workerBytes(const Problem& p)
 {
     const std::size_t row = p.chunkColumns + kPad + kSlack;
     const bool lanes = p.lanes != DtwLanes::Exact;
-    return 5 * row * sizeof(float) + (3 * p.bandRows + 4) * sizeof(float) +
-           (lanes ? p.k * p.chunkColumns * sizeof(double) : 0) + p.chunkColumns * sizeof(int) + 64;
+    return 5 * row * sizeof(float) + (lanes ? p.k * p.chunkColumns * sizeof(double) : 0) +
+           p.chunkColumns * sizeof(int) + 64;
 }
 
 inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
@@ -213,10 +238,7 @@ inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
         r = floats + kPad;
         floats += row;
     }
-    w.carryG = floats;
-    w.carryD = w.carryG + 2 * p.bandRows;
-    w.carryTop = w.carryD + p.bandRows;
-    w.fails = reinterpret_cast<int*>(w.carryTop + 4);
+    w.fails = reinterpret_cast<int*>(floats);
     // Lane groups past the tile's end read slack; keep it finite.
     for (float* r : w.g) {
         std::fill(r + p.chunkColumns, r + p.chunkColumns + kSlack, 0.0f);
@@ -316,6 +338,7 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     const std::size_t width = std::min(p.chunkColumns, p.m - c0);
     const Boundary& above = p.boundary[(band + 1) % 2];
     const Boundary& below = p.boundary[band % 2];
+    const Carries carry = bandCarries(p, band);
 
     // Row r of the band (from -2) lives in g[(r + 2) % 3] and d[(r + 1) % 2].
     copyColumns(w.g[0], above.g2 + c0, width);
@@ -323,18 +346,22 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     copyColumns(w.d[0], above.d1 + c0, width);
     if (chunk == 0) {
         for (int c = 0; c < 4; ++c) {
-            w.carryTop[c] = kUnreached;
+            carry.top[c] = kUnreached;
         }
     }
-    std::memcpy(w.g[0] - kPad, w.carryTop, 2 * sizeof(float));
-    std::memcpy(w.g[1] - kPad, w.carryTop + 2, 2 * sizeof(float));
+    std::memcpy(w.g[0] - kPad, carry.top, 2 * sizeof(float));
+    std::memcpy(w.g[1] - kPad, carry.top + 2, 2 * sizeof(float));
     if (width >= 2) {
-        std::memcpy(w.carryTop, w.g[0] + width - 2, 2 * sizeof(float));
-        std::memcpy(w.carryTop + 2, w.g[1] + width - 2, 2 * sizeof(float));
+        std::memcpy(carry.top, w.g[0] + width - 2, 2 * sizeof(float));
+        std::memcpy(carry.top + 2, w.g[1] + width - 2, 2 * sizeof(float));
     }
     const bool lanes = p.lanes != DtwLanes::Exact;
     if (lanes && p.k > 0) {
-        transposeChunk(p, w, c0, width);
+        // A thread that goes down a chunk's tiles transposes its frames once.
+        if (w.transposed != chunk) {
+            transposeChunk(p, w, c0, width);
+            w.transposed = chunk;
+        }
     }
     bool aboveTame = !lanes || tame(w.d[0], width);
 
@@ -350,18 +377,18 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
             out[-1] = kUnreached;
             d[-1] = 0.0f;
         } else {
-            out[-2] = w.carryG[2 * r];
-            out[-1] = w.carryG[2 * r + 1];
-            d[-1] = w.carryD[r];
+            out[-2] = carry.g[2 * r];
+            out[-1] = carry.g[2 * r + 1];
+            d[-1] = carry.d[r];
         }
         const bool rowTame = distanceTileRow(p, w, laneRows, i, c0, width, d);
         costTileRow(p, w, laneRows, g2, g1, dPrev, d, rowTame && aboveTame, c0, width, out,
                     p.codes + i * p.stride + c0 / 4);
         aboveTame = rowTame;
         if (width >= 2) {
-            w.carryG[2 * r] = out[width - 2];
-            w.carryG[2 * r + 1] = out[width - 1];
-            w.carryD[r] = d[width - 1];
+            carry.g[2 * r] = out[width - 2];
+            carry.g[2 * r + 1] = out[width - 1];
+            carry.d[r] = d[width - 1];
         }
     }
     copyColumns(below.g2 + c0, w.g[rows % 3], width);
@@ -369,13 +396,51 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
     copyColumns(below.d1 + c0, w.d[rows % 2], width);
 }
 
-// Tiles take microseconds, so a wait is short: spin first (giving the CPU up at once would cost
-// a whole time slice on a busy machine, and every band below waits on this one), then yield.
-inline void waitFor(const Problem::Progress& done, std::size_t chunks)
+// Takes the band's next chunk if it is ready and no thread holds the band.
+inline bool claimTile(Problem& p, std::size_t band, std::size_t& chunk)
 {
-    int spins = 0;
-    while (done.chunks.load(std::memory_order_acquire) < chunks) {
-        if (++spins < 256) {
+    Problem::Progress& here = p.progress[band];
+    std::size_t next = here.claimed.load(std::memory_order_relaxed);
+    if (next >= p.chunks || here.chunks.load(std::memory_order_acquire) != next ||
+        (band > 0 && p.progress[band - 1].chunks.load(std::memory_order_acquire) <= next)) {
+        return false;
+    }
+    chunk = next;
+    return here.claimed.compare_exchange_strong(next, next + 1, std::memory_order_acq_rel);
+}
+
+// After tile (band, chunk), the tile below it first: its rows above are still in this core's
+// cache. Then the next chunk of the band, then the highest ready tile of all, since the bands
+// below wait on the ones above. Returns false once every tile is taken.
+inline bool nextTile(Problem& p, std::size_t& first, std::size_t& band, std::size_t& chunk)
+{
+    if (band + 1 < p.bands && claimTile(p, band + 1, chunk)) {
+        ++band;
+        return true;
+    }
+    if (band < p.bands && claimTile(p, band, chunk)) {
+        return true;
+    }
+    // Tiles take microseconds, so a wait is short: spin first (giving the CPU up at once would
+    // cost a whole time slice on a busy machine), then yield.
+    for (int spins = 0;; ++spins) {
+        while (first < p.bands && p.progress[first].claimed.load(std::memory_order_relaxed) >= p.chunks) {
+            ++first;
+        }
+        if (first >= p.bands) {
+            return false;
+        }
+        for (std::size_t b = first; b < p.bands; ++b) {
+            if (claimTile(p, b, chunk)) {
+                band = b;
+                return true;
+            }
+            // A band that has not started: none below it can be ready.
+            if (p.progress[b].claimed.load(std::memory_order_relaxed) == 0) {
+                break;
+            }
+        }
+        if (spins < 256) {
 #if defined(MEXSIG_DTW_X86)
             _mm_pause();
 #endif
@@ -385,27 +450,40 @@ inline void waitFor(const Problem::Progress& done, std::size_t chunks)
     }
 }
 
-inline void runBands(Problem& p, Worker& w)
+inline void runTiles(Problem& p, Worker& w)
 {
     const LaneRows lanes = laneRows(p.lanes);
-    for (;;) {
-        const std::size_t band = p.nextBand.fetch_add(1, std::memory_order_relaxed);
-        if (band >= p.bands) {
-            return;
-        }
-        for (std::size_t chunk = 0; chunk < p.chunks; ++chunk) {
-            if (band > 0) {
-                waitFor(p.progress[band - 1], chunk + 1);
-            }
-            runTile(p, w, lanes, band, chunk);
-            p.progress[band].chunks.store(chunk + 1, std::memory_order_release);
-        }
+    std::size_t first = 0;
+    std::size_t band = p.bands;  // no tile yet
+    std::size_t chunk = 0;
+    while (nextTile(p, first, band, chunk)) {
+        runTile(p, w, lanes, band, chunk);
+        p.progress[band].chunks.store(chunk + 1, std::memory_order_release);
     }
 }
 
 inline std::size_t roundUp(std::size_t x, std::size_t to)
 {
     return (x + to - 1) / to * to;
+}
+
+// The move codes of a large alignment on huge pages where the system offers them: a few page
+// faults instead of one per 4 KiB, and returning the block costs almost nothing (with small
+// pages, unmapping 64 MB took about 8 ms, all of it after the threads). Only a hint.
+inline void preferHugePages(void* block, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (start + kHuge - 1) / kHuge * kHuge;
+    const std::uintptr_t to = (start + bytes) / kHuge * kHuge;
+    if (to > from) {
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 constexpr double kCellsPerThread = 1 << 21;  // below this a thread costs more than it saves
@@ -446,7 +524,12 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
     if (options.tileRows > 0) {
         p.bandRows = static_cast<std::size_t>(options.tileRows);
     } else {
-        p.bandRows = threads > 1 ? 64 : std::max<std::size_t>(recurrenceRows, 1);
+        // Bands of 128 rows spread the per-tile costs (the chunk's transposed frames, the
+        // boundary copies, finding a tile) thin; short alignments take narrower ones, so that
+        // every thread still finds a band.
+        const std::size_t fewRows = recurrenceRows / (2 * static_cast<std::size_t>(threads));
+        p.bandRows = threads > 1 ? std::max<std::size_t>(8, std::min<std::size_t>(128, fewRows))
+                                 : std::max<std::size_t>(recurrenceRows, 1);
     }
     p.bands = (recurrenceRows + p.bandRows - 1) / p.bandRows;
     p.chunks = (p.m + p.chunkColumns - 1) / p.chunkColumns;
@@ -460,7 +543,8 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
     const std::size_t perWorker = roundUp(workerBytes(p), 64);
     const std::size_t codeBytes = roundUp(p.n * p.stride, 64);
     const std::size_t boundaryBytes = roundUp(3 * slots * boundaryRow * sizeof(float), 64);
-    auto* work = static_cast<unsigned char*>(dtwAllocate(codeBytes + boundaryBytes));
+    const std::size_t carryBytes = std::max<std::size_t>(p.bands, 1) * carryFloats(p) * sizeof(float);
+    auto* work = static_cast<unsigned char*>(dtwAllocate(codeBytes + boundaryBytes + carryBytes));
     auto* workers = static_cast<unsigned char*>(dtwAllocate(perWorker * std::size_t(threads)));
     // One more line than needed, so that the lines can be aligned in a malloc block.
     const std::size_t progressCount = std::max<std::size_t>(p.bands, 1);
@@ -478,7 +562,9 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         return 0.0;
     }
     p.codes = work;
+    preferHugePages(work, codeBytes);
     auto* boundaryFloats = reinterpret_cast<float*>(work + codeBytes);
+    p.carries = reinterpret_cast<float*>(work + codeBytes + boundaryBytes);
     for (std::size_t s = 0; s < 2; ++s) {
         float* base = boundaryFloats + (s % slots) * 3 * boundaryRow;
         p.boundary[s] = {base + kPad, base + boundaryRow + kPad, base + 2 * boundaryRow + kPad};
@@ -488,10 +574,10 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         (reinterpret_cast<std::uintptr_t>(progressBlock) + line - 1) / line * line);
     for (std::size_t b = 0; b < progressCount; ++b) {
         new (&progress[b]) Problem::Progress{};
+        progress[b].claimed.store(0, std::memory_order_relaxed);
         progress[b].chunks.store(0, std::memory_order_relaxed);
     }
     p.progress = progress;
-    p.nextBand.store(0);
 
     // Rows 1 and 2 hold only the start cells (1, 1) and (2, 2), both diagonal; the first band
     // reads them from the slot before it.
@@ -524,12 +610,12 @@ inline double timeWarpWith(const double* s1, int n, const double* s2, int m, int
         std::vector<std::thread> started;
         for (int t = 1; t < threads; ++t) {
             try {
-                started.emplace_back(runBands, std::ref(p), std::ref(pool[std::size_t(t)]));
+                started.emplace_back(runTiles, std::ref(p), std::ref(pool[std::size_t(t)]));
             } catch (...) {
                 break;  // fewer helpers: the bands still all get done
             }
         }
-        runBands(p, pool[0]);
+        runTiles(p, pool[0]);
         for (std::thread& t : started) {
             t.join();
         }
