@@ -182,6 +182,7 @@ inline void cascadeRunOn(CascadePath path, const double* input, std::size_t nSam
     switch (path) {
 #if defined(MEXSIG_CASCADE_AVX2)
     case CascadePath::Avx512:
+        // Eight sections have a schedule of their own (cascade_octet.inc).
         if (nChannels == avx512::kOctet) {
             avx512::cascadeRunOctet(input, nSamples, a0, a1, a2, b1, b2, state1, state2, output);
             return;
