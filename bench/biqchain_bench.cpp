@@ -50,7 +50,7 @@ void cascade(benchmark::State& st)
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (int c : {1, 8, 100}) {
+    for (int c : {1, 4, 8, 16, 100}) {
         b->Arg(c);
     }
 }

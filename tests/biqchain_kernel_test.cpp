@@ -108,7 +108,7 @@ TEST_P(CascadeKernel, MatchesReferenceOverSizes)
 {
     std::uint32_t seed = 1;
     for (std::size_t channels : {0, 1, 2, 3, 4, 5, 7, 8, 9, 16, 31, 33, 100}) {
-        for (std::size_t samples : {0, 1, 2, 3, 7, 8, 9, 17, 500}) {
+        for (std::size_t samples : {0, 1, 2, 3, 7, 8, 9, 15, 17, 22, 500}) {
             // Spread 0.6 keeps most sections stable, 3.0 makes them blow up to Inf and NaN.
             for (double spread : {0.6, 3.0}) {
                 SCOPED_TRACE(testing::Message() << "C=" << channels << " N=" << samples

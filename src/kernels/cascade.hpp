@@ -8,6 +8,10 @@
 
 #include "fpguard.hpp"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 namespace mexsig {
 namespace {
 
@@ -107,6 +111,7 @@ namespace {
 #undef MEXSIG_LANES_ZEROS
 #undef MEXSIG_LANES_WIDTH
 #undef MEXSIG_LANES_NS
+#include "cascade_octet.inc"
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -177,6 +182,11 @@ inline void cascadeRunOn(CascadePath path, const double* input, std::size_t nSam
     switch (path) {
 #if defined(MEXSIG_CASCADE_AVX2)
     case CascadePath::Avx512:
+        // Eight sections have a schedule of their own (cascade_octet.inc).
+        if (nChannels == avx512::kOctet) {
+            avx512::cascadeRunOctet(input, nSamples, a0, a1, a2, b1, b2, state1, state2, output);
+            return;
+        }
         avx512::cascadeRunLanes(input, nSamples, nChannels, a0, a1, a2, b1, b2, state1, state2,
                                 output);
         return;
