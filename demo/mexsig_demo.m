@@ -165,7 +165,7 @@ function files = draw (folder, features, gains, epsilons, fs, frameLength, p1, c
   h = open_figure (pictures(1));
   top = max ([features{1}(:); features{2}(:)]);
   for r = 1:2
-    subplot (2, 1, r);
+    panel (r, 0.68);
     imagesc ((0:columns (features{r}) - 1) * frameMs / 1000, 1:rows (features{r}), features{r}, [0 top]);
     colorbar;
     ticks = 1:8:numel (centres);
@@ -178,7 +178,7 @@ function files = draw (folder, features, gains, epsilons, fs, frameLength, p1, c
 
   h = open_figure (pictures(2));
   for r = 1:2
-    subplot (2, 1, r);
+    panel (r, 0.83);
     t = (1:columns (gains{r})) * frameMs / 1000;
     handles = plot (t, gains{r}', "linewidth", 1.5);
     ## Each line labelled at its right end; the legend of the headless toolkit covers the lines.
@@ -207,6 +207,12 @@ function files = draw (folder, features, gains, epsilons, fs, frameLength, p1, c
   ylabel ("frame of the slow rendition");
   title (sprintf ("pathfit: path over the local distances (cost %.4g); + word midpoints", cost));
   files{end + 1} = save_figure (h, folder, pictures(3));
+end
+
+## Two panels, one above the other, with room between them for the upper one's ticks and the
+## lower one's title (subplot's spacing lets them overlap in the headless toolkit).
+function panel (r, width)
+  axes ("position", [0.12, 0.61 - 0.47 * (r - 1), width, 0.3]);
 end
 
 function h = open_figure (picture)
