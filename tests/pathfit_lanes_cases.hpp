@@ -185,6 +185,14 @@ std::vector<Pair> hardPairs()
         default: return std::uniform_real_distribution<double>(-2, 2)(r);
         }
     };
+    // NaNs whose payload fills the significand, of either sign: rounding by the bits must not
+    // carry them over into a zero.
+    const auto fullNaN = [](R& r) {
+        const std::uint64_t bits = r() % 2 ? 0x7FFFFFFFFFFFFFFFu : 0xFFFFFFFFFFFFFFFFu;
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        return r() % 64 == 0 ? v : std::uniform_real_distribution<double>(-2, 2)(r);
+    };
     const auto huge = [](R& r) { return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(r), 31 + int(r() % 3)); };
     const auto nearTop = [](R& r) { return std::ldexp(std::uniform_real_distribution<double>(0.5, 1)(r), 60); };
     const auto tiny = [](R& r) { return std::ldexp(std::uniform_real_distribution<double>(-1, 1)(r), -64 - int(r() % 12)); };
@@ -201,6 +209,7 @@ std::vector<Pair> hardPairs()
         makePair("ties", 1, 60, 58, smallInt, smallInt, 17),
         makePair("ties-k2", 2, 33, 37, smallInt, smallInt, 19),
         makePair("special-values", 2, 41, 39, special, special, 21),
+        makePair("nan-payloads", 2, 70, 66, fullNaN, fullNaN, 22),
         // Distances beyond 2^63 beside unreached cells.
         makePair("huge-distances", 1, 50, 30, huge, uniform, 23),
         // Costs that overflow the single range on the way to the end.

@@ -85,6 +85,13 @@ struct Lanes {
         const std::int64_t t = static_cast<std::int64_t>(raw(v) & 0x1FFFFFFFu) - 0x10000000;
         return t <= margin && t >= -margin;
     }
+    // Rounding to single for the plain certificate (see distanceCellsWith): one lane converts.
+    using Ties = bool;
+    static Ties noTies() { return false; }
+    static V halfUp(V d) { return d; }
+    static Ties noteTie(Ties t, V r) { return t || singleMidpoint(r); }
+    static V dropHalf(V r) { return toSingle(r); }
+    static M anyTie(Ties t) { return t; }
     static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
     {
         const unsigned shift = 2 * (x & 3);
@@ -146,6 +153,24 @@ struct Lanes {
         const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), u),
                                                 _mm256_cmpgt_epi64(u, _mm256_set1_epi64x(2 * margin)));
         return _mm256_castsi256_pd(_mm256_xor_si256(outside, _mm256_set1_epi64x(-1)));
+    }
+    // The least low 29 bits of the rounded values so far, in the low half of each lane (the
+    // high half stays zero); zero where one was a tie.
+    using Ties = __m256i;
+    static Ties noTies() { return _mm256_set1_epi64x(0x1FFFFFFF); }
+    static V halfUp(V d)
+    {
+        return _mm256_castsi256_pd(
+            _mm256_add_epi64(_mm256_castpd_si256(d), _mm256_set1_epi64x(0x10000000)));
+    }
+    static Ties noteTie(Ties t, V r) { return _mm256_min_epu32(t, low29(r)); }
+    static V dropHalf(V r)
+    {
+        return _mm256_andnot_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(0x1FFFFFFF)), r);
+    }
+    static M anyTie(Ties t)
+    {
+        return _mm256_castsi256_pd(_mm256_cmpeq_epi64(t, _mm256_setzero_si256()));
     }
     static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
     {
@@ -214,6 +239,24 @@ struct Lanes {
         const __m512i u = _mm512_sub_epi64(low29(v), _mm512_set1_epi64(0x10000000 - margin));
         return _mm512_cmp_epu64_mask(u, _mm512_set1_epi64(2 * margin), _MM_CMPINT_LE);
     }
+    // Lanes with no tie yet.
+    using Ties = __mmask8;
+    static Ties noTies() { return 0xFF; }
+    static V halfUp(V d)
+    {
+        return _mm512_castsi512_pd(
+            _mm512_add_epi64(_mm512_castpd_si512(d), _mm512_set1_epi64(0x10000000)));
+    }
+    static Ties noteTie(Ties t, V r)
+    {
+        return _mm512_mask_test_epi64_mask(t, _mm512_castpd_si512(r), _mm512_set1_epi64(0x1FFFFFFF));
+    }
+    static V dropHalf(V r)
+    {
+        return _mm512_castsi512_pd(_mm512_andnot_si512(_mm512_set1_epi64(0x1FFFFFFF),
+                                                       _mm512_castpd_si512(r)));
+    }
+    static M anyTie(Ties t) { return static_cast<M>(~t); }
     static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
     {
         const unsigned packed = packCodes(take1, take3, 0xAAAA);

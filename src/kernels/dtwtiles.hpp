@@ -129,6 +129,15 @@ inline bool tame(const float* p, std::size_t count)
     return top <= kTameBits;
 }
 
+inline bool hasNan(const double* frame, std::size_t k)
+{
+    bool nan = false;
+    for (std::size_t c = 0; c < k; ++c) {
+        nan = nan || frame[c] != frame[c];
+    }
+    return nan;
+}
+
 // When a row's certificates keep failing, the next rows go straight to extended, for longer each
 // time it happens again; a clean row resets the wait.
 struct Backoff {
@@ -259,7 +268,9 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
         std::fill(out, out + width, 0.0f);
         return true;
     }
-    if (p.lanes == DtwLanes::Exact || w.distanceBackoff.useExact()) {
+    // A frame with a NaN makes every distance of its row a NaN, none of them certified; the
+    // lanes also take only quiet NaNs without payload (see transposeChunk).
+    if (p.lanes == DtwLanes::Exact || w.distanceBackoff.useExact() || hasNan(frame, p.k)) {
         distanceRow(frame, p.s2 + c0 * p.k, width, p.k, out);
         return p.lanes == DtwLanes::Exact || tame(out, width);
     }
@@ -312,13 +323,17 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
     w.costBackoff.record(failed, width);
 }
 
-// s2's frames of one chunk, component by component, for the lanes.
+// s2's frames of one chunk, component by component, for the lanes. NaNs go in without their
+// payload: the lanes round by adding to the bits, which could carry a NaN with a full payload
+// over into the sign and leave a zero. Their cells fail anyway and are redone from s2 itself.
 inline void transposeChunk(const Problem& p, Worker& w, std::size_t c0, std::size_t width)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     for (std::size_t x = 0; x < width; ++x) {
         const double* frame = p.s2 + (c0 + x) * p.k;
         for (std::size_t c = 0; c < p.k; ++c) {
-            w.s2t[c * p.chunkColumns + x] = frame[c];
+            const double v = frame[c];
+            w.s2t[c * p.chunkColumns + x] = v == v ? v : nan;
         }
     }
 }
