@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 out=$build/bench-octave
 mkdir -p "$out"
-fpflags=$(cmake -DMEXSIG_X86_32=OFF -P "$root/cmake/fpflags.cmake")
+fpflags=$(sh "$root/tools/fpflags.sh" "$(mkoctfile -p CXX)" 2>/dev/null)
 (cd "$out" && CXXFLAGS="-O2 -std=c++17 $fpflags" mkoctfile --mex -I"$root/tests/reference" \
    -o pathfit_plain.mex "$root/bench/pathfit_plain_mex.cpp" >/dev/null)
 MEXSIG_THREADS=${MEXSIG_THREADS:-1} octave-cli --no-gui --norc --quiet --eval "
