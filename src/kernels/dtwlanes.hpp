@@ -56,6 +56,10 @@ struct Lanes {
     static V loadSingle(const float* p) { return static_cast<double>(*p); }
     static void storeSingle(float* p, V v) { *p = static_cast<float>(v); }
     static V toSingle(V v) { return static_cast<double>(static_cast<float>(v)); }
+    // The last lane of `last` followed by all but the last lane of `v`.
+    static constexpr bool kCarry = true;
+    static V shiftIn(V last, V) { return last; }
+    static M shiftInM(M last, M) { return last; }
     static V add(V a, V b) { return a + b; }
     static V sub(V a, V b) { return a - b; }
     static V mul(V a, V b) { return a * b; }
@@ -122,6 +126,13 @@ struct Lanes {
     static V load(const double* p) { return _mm256_loadu_pd(p); }
     static V loadSingle(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static void storeSingle(float* p, V v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+    // A cross-lane shift costs two shuffles here, more than converting again.
+    static constexpr bool kCarry = false;
+    static V shiftIn(V last, V v)
+    {
+        return _mm256_blend_pd(_mm256_permute4x64_pd(v, 0x90), _mm256_permute4x64_pd(last, 0xFF), 1);
+    }
+    static M shiftInM(M last, M m) { return shiftIn(last, m); }
     static V toSingle(V v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
     static V add(V a, V b) { return _mm256_add_pd(a, b); }
     static V sub(V a, V b) { return _mm256_sub_pd(a, b); }
@@ -198,6 +209,7 @@ struct Lanes {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 namespace dtwAvx512 {
 
@@ -210,6 +222,13 @@ struct Lanes {
     static V load(const double* p) { return _mm512_loadu_pd(p); }
     static V loadSingle(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static void storeSingle(float* p, V v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+    static constexpr bool kCarry = true;
+    static V shiftIn(V last, V v)
+    {
+        return _mm512_castsi512_pd(
+            _mm512_alignr_epi64(_mm512_castpd_si512(v), _mm512_castpd_si512(last), 7));
+    }
+    static M shiftInM(M last, M m) { return static_cast<M>((m << 1) | (last >> 7)); }
     static V toSingle(V v) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(v)); }
     static V add(V a, V b) { return _mm512_add_pd(a, b); }
     static V sub(V a, V b) { return _mm512_sub_pd(a, b); }
@@ -259,9 +278,10 @@ struct Lanes {
     static M anyTie(Ties t) { return static_cast<M>(~t); }
     static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
     {
-        const unsigned packed = packCodes(take1, take3, 0xAAAA);
-        codes[x >> 2] = static_cast<std::uint8_t>(packed);
-        codes[(x >> 2) + 1] = static_cast<std::uint8_t>(packed >> 8);
+        const std::uint16_t packed = static_cast<std::uint16_t>(packCodes(take1, take3, 0xAAAA));
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(packed),
+                                       static_cast<std::uint8_t>(packed >> 8)};
+        std::memcpy(codes + (x >> 2), bytes, 2);
     }
 };
 
