@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpufeatures.hpp"
 #include "fpguard.hpp"
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -165,8 +166,7 @@ inline bool cascadePathAvailable(CascadePath path)
 #endif
     case CascadePath::Avx512:
 #if defined(MEXSIG_CASCADE_AVX2)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512dq");
+        return cpuHasAvx512Lanes();
 #else
         return false;
 #endif

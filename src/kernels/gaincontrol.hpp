@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "cpufeatures.hpp"
 #include "gainlanes.hpp"
 
 namespace mexsig {
@@ -48,8 +49,7 @@ inline bool gainLanesAvailable(GainLanes lanes)
 #endif
     case GainLanes::kAvx512:
 #if defined(MEXSIG_GAIN_AVX2)
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512dq");
+        return cpuHasAvx512Lanes();
 #else
         return false;
 #endif
