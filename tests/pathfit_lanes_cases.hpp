@@ -13,6 +13,7 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <limits>
 #include <random>
 #include <string>
@@ -239,10 +240,10 @@ struct LanePiece {
     mexsig::DtwLanes lanes;
     bool robust;
     std::size_t width;
-    std::size_t (*distance)(const double*, const double*, std::size_t, std::size_t, std::size_t,
-                            float*, int*, bool*);
-    std::size_t (*cost)(const float*, const float*, const float*, const float*, std::size_t,
-                        float, float*, std::uint8_t*, int*);
+    mexsig::DistanceCells distance;
+    mexsig::CostCells cost;
+    mexsig::CostCells wholeRowCost;
+    mexsig::CostCells aboveSmallCost;
 };
 
 std::vector<LanePiece> piecesHere()
@@ -250,8 +251,10 @@ std::vector<LanePiece> piecesHere()
     std::vector<LanePiece> pieces;
     for (auto lanes : lanesHere()) {
         const auto rows = mexsig::laneRows(lanes);
-        pieces.push_back({lanes, false, rows.width, rows.distance, rows.cost});
-        pieces.push_back({lanes, true, rows.width, rows.robustDistance, rows.cost});
+        pieces.push_back({lanes, false, rows.width, rows.distance, rows.cost, rows.wholeRowCost,
+                          rows.aboveSmallCost});
+        pieces.push_back({lanes, true, rows.width, rows.robustDistance, rows.cost,
+                          rows.wholeRowCost, rows.aboveSmallCost});
     }
     return pieces;
 }
@@ -272,6 +275,19 @@ std::uint32_t bitsOf(float f)
     return b;
 }
 
+// The range a piece reports must hold what it stored in the cells it certified (the caller notes
+// the others as it redoes them); it may be wider.
+void expectRangeOf(const mexsig::SingleRange& got, const float* stored, const std::vector<bool>& ok,
+                   std::size_t count)
+{
+    mexsig::SingleRange want;
+    for (std::size_t x = 0; x < count; ++x) {
+        if (ok[x]) want.take(bitsOf(stored[x]));
+    }
+    EXPECT_LE(got.lo, want.lo);
+    EXPECT_GE(got.hi, want.hi);
+}
+
 // Distances of one frame against `count` frames; returns the share of cells left uncertified.
 double checkDistances(const LanePiece& piece, const std::vector<double>& frame,
                       const std::vector<double>& others, std::size_t count)
@@ -286,10 +302,12 @@ double checkDistances(const LanePiece& piece, const std::vector<double>& frame,
     std::vector<float> out(count + 8);
     std::vector<int> fails(count);
     bool tame = true;
+    mexsig::SingleRange range;
     const std::size_t failed = piece.distance(frame.data(), transposed.data(), count, k, count,
-                                              out.data(), fails.data(), &tame);
+                                              out.data(), fails.data(), &tame, &range);
     bool wantTame = true;
     const std::vector<bool> ok = certifiedCells(fails.data(), failed, count);
+    expectRangeOf(range, out.data(), ok, count - count % piece.width);
     // Only whole lane groups are done; the caller finishes a tail.
     for (std::size_t x = 0; x < count - count % piece.width; ++x) {
         if (ok[x]) {
@@ -472,6 +490,11 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
     };
     const auto ordinaryCost = [](R& r) { return float(std::uniform_real_distribution<double>(0, 1000)(r)); };
     const auto ordinaryDistance = [](R& r) { return float(std::uniform_real_distribution<double>(0, 4)(r)); };
+    // Now and then a distance too small to add exactly to the costs.
+    const auto someTiny = [](R& r) {
+        return r() % 64 ? float(std::uniform_real_distribution<double>(0, 4)(r))
+                        : std::ldexp(float(1 + r() % 0xFFFFFF), -60);
+    };
     const auto mostlyUnreached = [top](R& r) { return r() % 4 ? top : float(r() % 1000); };
     const auto intTies = [](R& r) { return float(r() % 4); };
     // Costs and distances far apart: the sums round in double, often to the same single.
@@ -491,6 +514,7 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
     };
     const Case cases[] = {
         {"ordinary", ordinaryCost, ordinaryDistance, true, 0.01},
+        {"some-tiny", ordinaryCost, someTiny, true, 0.1},
         {"unreached", mostlyUnreached, ordinaryDistance, true, 0.01},
         {"unreached-untamed", mostlyUnreached, bigDistance, false, 1.0},
         {"unreached-at-2^63", mostlyUnreached, bigDistance, true, 1.0},
@@ -499,6 +523,10 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
         {"near-the-top", nearTop, bigDistance, false, 1.0},
         {"special", special, special, false, 1.0},
     };
+    // Cases whose rows must (mostly) pass the whole-row test, or the test on the costs alone, so
+    // that those pieces get checked.
+    const std::set<std::string> wholeRows = {"ordinary", "unreached", "ties"};
+    const std::set<std::string> aboveSmallRows = {"some-tiny"};
     for (const LanePiece& piece : piecesHere()) {
         if (piece.robust) {
             continue;  // the same cost piece
@@ -509,6 +537,8 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
             const std::size_t count = 512;
             std::vector<float> g2(count + 10), g1(count + 10), dPrev(count + 10), d(count + 10);
             double worst = 0;
+            int exactRows = 0;
+            int aboveSmall = 0;
             for (int trial = 0; trial < 20; ++trial) {
                 for (auto* row : {&g2, &g1}) {
                     for (float& v : *row) v = c.cost(rng);
@@ -528,20 +558,136 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
                 std::vector<std::uint8_t> codes(count / 4 + 2);
                 std::vector<int> fails(count);
                 const float unreached = c.tameDistances ? top : std::numeric_limits<float>::quiet_NaN();
-                const std::size_t failed =
-                    piece.cost(a, b, up, here, count, unreached, out.data(), codes.data(), fails.data());
-                const std::vector<bool> ok = certifiedCells(fails.data(), failed, count);
-                for (std::size_t x = 0; x < count; ++x) {
-                    if (!ok[x]) continue;
-                    const mexsig::CostCell want = mexsig::costCell(a, b, up, here, std::ptrdiff_t(x));
-                    const unsigned code = (codes[x >> 2] >> (2 * (x & 3))) & 3u;
-                    EXPECT_EQ(bitsOf(out[x]), bitsOf(want.cost)) << x << ": " << out[x] << " vs " << want.cost;
-                    EXPECT_EQ(code, want.code) << x;
-                }
+                mexsig::SingleRange range;
+                const std::size_t failed = piece.cost(a, b, up, here, count, unreached, 0.0f,
+                                                      out.data(), codes.data(), fails.data(), &range);
+                const std::vector<bool> certified = certifiedCells(fails.data(), failed, count);
+                expectRangeOf(range, out.data(), certified, count);
+                const auto expectExtended = [&](const std::vector<bool>& ok) {
+                    for (std::size_t x = 0; x < count; ++x) {
+                        if (!ok[x]) continue;
+                        const mexsig::CostCell want = mexsig::costCell(a, b, up, here, std::ptrdiff_t(x));
+                        const unsigned code = (codes[x >> 2] >> (2 * (x & 3))) & 3u;
+                        EXPECT_EQ(bitsOf(out[x]), bitsOf(want.cost)) << x << ": " << out[x] << " vs " << want.cost;
+                        EXPECT_EQ(code, want.code) << x;
+                    }
+                };
+                expectExtended(certified);
                 worst = std::max(worst, double(failed) / double(count));
+
+                // The pieces that test less, where the row's terms allow them.
+                mexsig::SingleRange costs;
+                mexsig::SingleRange distances;
+                for (std::ptrdiff_t x = -2; x < std::ptrdiff_t(count); ++x) {
+                    costs.take(bitsOf(a[x]));
+                    costs.take(bitsOf(b[x]));
+                    distances.take(bitsOf(up[x]));
+                    distances.take(bitsOf(here[x]));
+                }
+                mexsig::SingleRange terms = costs;
+                terms.merge(distances);
+                const float small = mexsig::smallestExactTerm(terms.hi);
+                if (unreached != top || !mexsig::termsAtLeast(costs.lo, small)) {
+                    continue;
+                }
+                mexsig::SingleRange lessRange;
+                if (mexsig::rowSumsExact(terms)) {
+                    ++exactRows;
+                    EXPECT_EQ(piece.wholeRowCost(a, b, up, here, count, unreached, small, out.data(),
+                                                 codes.data(), fails.data(), &lessRange), 0u);
+                    expectRangeOf(lessRange, out.data(), std::vector<bool>(count, true), count);
+                    expectExtended(std::vector<bool>(count, true));
+                } else {
+                    ++aboveSmall;
+                    const std::size_t notSmall =
+                        piece.aboveSmallCost(a, b, up, here, count, unreached, small, out.data(),
+                                             codes.data(), fails.data(), &lessRange);
+                    const std::vector<bool> ok = certifiedCells(fails.data(), notSmall, count);
+                    expectRangeOf(lessRange, out.data(), ok, count);
+                    expectExtended(ok);
+                    EXPECT_LE(double(notSmall) / double(count), c.mostFailing);
+                }
             }
             EXPECT_LE(worst, c.mostFailing);
+            if (wholeRows.count(c.name) != 0) {
+                EXPECT_GE(exactRows, 10);
+            }
+            if (aboveSmallRows.count(c.name) != 0) {
+                EXPECT_GE(aboveSmall, 10);
+            }
         }
+    }
+}
+
+// The whole-row test at its edges: three times the greatest term (FLT_MAX left out) against
+// 2^53 units of the least one that is not zero.
+TEST(DtwLanes, WholeRowSumsTestAtItsEdges)
+{
+    const auto range = [](float lo, float hi) {
+        mexsig::SingleRange r;
+        r.take(bitsOf(lo));
+        r.take(bitsOf(hi));
+        return r;
+    };
+    // With 1 the least, the unit is 2^-23 and every sum below 2^30 is exact.
+    const float under = std::nextafter(std::ldexp(1.0f, 30) / 3.0f, 0.0f);
+    const float over = std::nextafter(under, INFINITY);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const struct {
+        mexsig::SingleRange r;
+        bool exact;
+    } cases[] = {
+        {range(1.0f, under), true},
+        {range(1.0f, over), false},
+        {range(1.5f, under), true},      // the unit, not the value, counts
+        {range(0.0f, 0.0f), true},       // nothing but zeros
+        {range(FLT_MAX, 0.0f), true},    // nothing but zeros and the unreached
+        {range(FLT_MAX, 7.0f), true},
+        {range(tiny, std::ldexp(1.0f, -98)), true},  // a subnormal's unit is 2^-149
+        {range(tiny, std::ldexp(1.0f, -97)), false},
+        {range(1.0f, inf), false},
+        {range(1.0f, nan), false},
+        {range(1.0f, -1.0f), false},
+        {range(1.0f, std::nextafter(FLT_MAX, 0.0f)), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mexsig::rowSumsExact(c.r), c.exact) << c.r.lo << " " << c.r.hi;
+    }
+
+    // A row the test must turn down: 2^31 + 128 + 2^-30 rounds to 2^31 + 128 in double, a
+    // single midpoint, then to 2^31 (even); extended keeps the 2^-30 and rounds up to 2^31 + 256.
+    const std::size_t count = 16;
+    std::vector<float> g2(count + 2, std::ldexp(1.0f, 31)), g1(count + 2, FLT_MAX);
+    std::vector<float> dPrev(count + 2, 128.0f), d(count + 2, std::ldexp(1.0f, -30));
+    mexsig::SingleRange terms;
+    for (const auto* row : {&g2, &g1, &dPrev, &d}) {
+        for (float v : *row) terms.take(bitsOf(v));
+    }
+    EXPECT_FALSE(mexsig::rowSumsExact(terms));
+    const mexsig::CostCell want = mexsig::costCell(g2.data() + 2, g1.data() + 2, dPrev.data() + 2,
+                                                   d.data() + 2, 0);
+    EXPECT_EQ(want.cost, std::ldexp(1.0f, 31) + 256.0f);
+    for (const LanePiece& piece : piecesHere()) {
+        std::vector<float> out(count + 8);
+        std::vector<std::uint8_t> codes(count / 4 + 2);
+        std::vector<int> fails(count);
+        mexsig::SingleRange range;
+        piece.wholeRowCost(g2.data() + 2, g1.data() + 2, dPrev.data() + 2, d.data() + 2, count,
+                           FLT_MAX, 0.0f, out.data(), codes.data(), fails.data(), &range);
+        EXPECT_EQ(out[0], std::ldexp(1.0f, 31)) << laneName(piece.lanes) << ": double rounding";
+        const std::size_t failed = piece.cost(g2.data() + 2, g1.data() + 2, dPrev.data() + 2,
+                                              d.data() + 2, count, FLT_MAX, 0.0f, out.data(),
+                                              codes.data(), fails.data(), &range);
+        EXPECT_EQ(failed, count) << laneName(piece.lanes);
+        // With the least exact term as the bar, the tiny distance sends every cell back.
+        const float small = mexsig::smallestExactTerm(terms.hi);
+        EXPECT_EQ(piece.aboveSmallCost(g2.data() + 2, g1.data() + 2, dPrev.data() + 2, d.data() + 2,
+                                       count, FLT_MAX, small, out.data(), codes.data(),
+                                       fails.data(), &range),
+                  count)
+            << laneName(piece.lanes);
     }
 }
 

@@ -37,6 +37,35 @@ struct SpreadTable {
 };
 constexpr SpreadTable kSpread{};
 
+constexpr std::uint32_t kFltMaxBits = 0x7F7FFFFFu;
+constexpr long long kFltMaxDouble = 0x47EFFFFFE0000000LL;  // the bits of FLT_MAX as a double
+constexpr std::uint32_t kTameBits = 0x5F000000u;  // 2^63 as a single
+
+inline std::uint32_t singleBits(float f)
+{
+    std::uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// The bits of a run of singles: the least of those not zero (kNoLow if none) and the greatest of
+// those not FLT_MAX (0 if none). Nonnegative singles order like their bits.
+struct SingleRange {
+    static constexpr std::uint32_t kNoLow = 0xFFFFFFFFu;
+    std::uint32_t lo = kNoLow;
+    std::uint32_t hi = 0;
+    void take(std::uint32_t b)
+    {
+        lo = b != 0 && b < lo ? b : lo;
+        hi = b != kFltMaxBits && b > hi ? b : hi;
+    }
+    void merge(SingleRange o)
+    {
+        lo = o.lo < lo ? o.lo : lo;
+        hi = o.hi > hi ? o.hi : hi;
+    }
+};
+
 // Codes of lanes: 2 (diagonal) less 1 where code 1 was taken, plus 1 where code 3 was; the two
 // masks never share a lane, so no lane borrows from its neighbour.
 inline unsigned packCodes(unsigned take1, unsigned take3, unsigned diagonals)
@@ -55,6 +84,17 @@ struct Lanes {
     static V load(const double* p) { return *p; }
     static V loadSingle(const float* p) { return static_cast<double>(*p); }
     static void storeSingle(float* p, V v) { *p = static_cast<float>(v); }
+    // The stores that also note the range of what they store (see SingleRange).
+    using Range = SingleRange;
+    static Range noRange() { return SingleRange{}; }
+    static void storeNoting(float* p, V v, Range& r)
+    {
+        *p = static_cast<float>(v);
+        r.take(singleBits(*p));
+    }
+    static void storeCounted(float* p, V v, M, Range& r) { storeNoting(p, v, r); }
+    static void finishRange(const Range& r, SingleRange* out) { out->merge(r); }
+    static constexpr bool kTamesByRange = false;  // the range leaves FLT_MAX out
     static V toSingle(V v) { return static_cast<double>(static_cast<float>(v)); }
     // The last lane of `last` followed by all but the last lane of `v`.
     static constexpr bool kCarry = true;
@@ -96,6 +136,12 @@ struct Lanes {
     static Ties noteTie(Ties t, V r) { return t || singleMidpoint(r); }
     static V dropHalf(V r) { return toSingle(r); }
     static M anyTie(Ties t) { return t; }
+    static void rangeBits(const float* p, std::size_t count, SingleRange* r)
+    {
+        for (std::size_t x = 0; x < count; ++x) {
+            r->take(singleBits(p[x]));
+        }
+    }
     static void storeCodes(std::uint8_t* codes, std::size_t x, unsigned take1, unsigned take3)
     {
         const unsigned shift = 2 * (x & 3);
@@ -126,6 +172,34 @@ struct Lanes {
     static V load(const double* p) { return _mm256_loadu_pd(p); }
     static V loadSingle(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static void storeSingle(float* p, V v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+    // In the bits: zeros become the largest word before the minimum (one less, wrapping), the
+    // largest single becomes zero before the maximum.
+    struct Range {
+        __m128i lo;
+        __m128i hi;
+    };
+    static Range noRange() { return {_mm_set1_epi32(-1), _mm_setzero_si128()}; }
+    static void storeNoting(float* p, V v, Range& r)
+    {
+        const __m128 f = _mm256_cvtpd_ps(v);
+        _mm_storeu_ps(p, f);
+        const __m128i b = _mm_castps_si128(f);
+        r.lo = _mm_min_epu32(r.lo, _mm_sub_epi32(b, _mm_set1_epi32(1)));
+        r.hi = _mm_max_epu32(
+            r.hi, _mm_andnot_si128(_mm_cmpeq_epi32(b, _mm_set1_epi32(static_cast<int>(kFltMaxBits))), b));
+    }
+    static void storeCounted(float* p, V v, M, Range& r) { storeNoting(p, v, r); }
+    static constexpr bool kTamesByRange = false;
+    static void finishRange(const Range& r, SingleRange* out)
+    {
+        alignas(16) std::uint32_t lo[4];
+        alignas(16) std::uint32_t hi[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lo), r.lo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(hi), r.hi);
+        for (int i = 0; i < 4; ++i) {
+            out->merge({lo[i] + 1u == 0 ? SingleRange::kNoLow : lo[i] + 1u, hi[i]});
+        }
+    }
     // A cross-lane shift costs two shuffles here, more than converting again.
     static constexpr bool kCarry = false;
     static V shiftIn(V last, V v)
@@ -187,6 +261,31 @@ struct Lanes {
     {
         codes[x >> 2] = static_cast<std::uint8_t>(packCodes(take1, take3, 0xAA));
     }
+    // Zeros become the largest word before the minimum (one less, wrapping), the largest single
+    // becomes zero before the maximum.
+    static void rangeBits(const float* p, std::size_t count, SingleRange* r)
+    {
+        const __m256i one = _mm256_set1_epi32(1);
+        const __m256i top = _mm256_set1_epi32(static_cast<int>(kFltMaxBits));
+        __m256i lo = _mm256_set1_epi32(-1);
+        __m256i hi = _mm256_setzero_si256();
+        std::size_t x = 0;
+        for (; x + 8 <= count; x += 8) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + x));
+            lo = _mm256_min_epu32(lo, _mm256_sub_epi32(v, one));
+            hi = _mm256_max_epu32(hi, _mm256_andnot_si256(_mm256_cmpeq_epi32(v, top), v));
+        }
+        alignas(32) std::uint32_t l[8];
+        alignas(32) std::uint32_t h[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
+        for (int i = 0; i < 8; ++i) {
+            r->merge({l[i] + 1u == 0 ? SingleRange::kNoLow : l[i] + 1u, h[i]});
+        }
+        for (; x < count; ++x) {
+            r->take(singleBits(p[x]));
+        }
+    }
 };
 
 #include "dtw_lanes.inc"
@@ -222,6 +321,47 @@ struct Lanes {
     static V load(const double* p) { return _mm512_loadu_pd(p); }
     static V loadSingle(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
     static void storeSingle(float* p, V v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+    // On the doubles before rounding, in their bits, which order like the values for those not
+    // negative (a NaN of either sign, and anything negative, lies above infinity): the least
+    // double rounds to the least single, the greatest to the greatest. Zeros are left out of the
+    // least, FLT_MAX out of the greatest (a double just above it that rounds to it stays in,
+    // which only makes the range wider).
+    struct Range {
+        __m512i lo;
+        __m512i hi;
+    };
+    static Range noRange() { return {_mm512_set1_epi64(-1), _mm512_setzero_si512()}; }
+    static void storeNoting(float* p, V v, Range& r)
+    {
+        storeSingle(p, v);
+        const __m512i b = _mm512_castpd_si512(v);
+        r.lo = _mm512_mask_min_epu64(r.lo, _mm512_test_epi64_mask(b, b), r.lo, b);
+        r.hi = _mm512_mask_max_epu64(r.hi, _mm512_cmpneq_epu64_mask(b, _mm512_set1_epi64(kFltMaxDouble)),
+                                     r.hi, b);
+    }
+    // Distances: the least over the lanes `counted`, none of them zero (the others the caller
+    // recomputes and notes itself), FLT_MAX kept in the greatest, which then tells whether every
+    // distance stored is tame.
+    static constexpr bool kTamesByRange = true;
+    static void storeCounted(float* p, V v, M counted, Range& r)
+    {
+        storeSingle(p, v);
+        const __m512i b = _mm512_castpd_si512(v);
+        r.lo = _mm512_mask_min_epu64(r.lo, counted, r.lo, b);
+        r.hi = _mm512_max_epu64(r.hi, b);
+    }
+    static void finishRange(const Range& r, SingleRange* out)
+    {
+        const auto single = [](std::uint64_t bits) {
+            double d = 0.0;
+            std::memcpy(&d, &bits, sizeof d);
+            return singleBits(static_cast<float>(d));
+        };
+        const std::uint64_t lo = static_cast<std::uint64_t>(_mm512_reduce_min_epu64(r.lo));
+        const std::uint64_t hi = static_cast<std::uint64_t>(_mm512_reduce_max_epu64(r.hi));
+        // A lane with a NaN keeps it as a NaN, whatever rounding to single does to its payload.
+        out->merge({lo + 1 == 0 ? SingleRange::kNoLow : single(lo), hi == 0 ? 0u : single(hi)});
+    }
     static constexpr bool kCarry = true;
     static V shiftIn(V last, V v)
     {

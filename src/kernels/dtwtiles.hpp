@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -86,14 +87,19 @@ inline DtwLanes resolveLanes(DtwLanes lanes)
 }
 
 using DistanceCells = std::size_t (*)(const double*, const double*, std::size_t, std::size_t,
-                                      std::size_t, float*, int*, bool*);
+                                      std::size_t, float*, int*, bool*, SingleRange*);
 using CostCells = std::size_t (*)(const float*, const float*, const float*, const float*,
-                                  std::size_t, float, float*, std::uint8_t*, int*);
+                                  std::size_t, float, float, float*, std::uint8_t*, int*,
+                                  SingleRange*);
+using RangeBits = void (*)(const float*, std::size_t, SingleRange*);
 
 struct LaneRows {
     DistanceCells distance;
     DistanceCells robustDistance;
     CostCells cost;
+    CostCells wholeRowCost;    // see CostCheck
+    CostCells aboveSmallCost;
+    RangeBits range;  // of rows the lanes did not store
     std::size_t width;
 };
 
@@ -102,19 +108,24 @@ inline LaneRows laneRows(DtwLanes lanes)
     switch (lanes) {
 #if defined(MEXSIG_DTW_X86)
     case DtwLanes::Avx512:
-        return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells, 8};
+        return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells,
+                dtwAvx512::wholeRowCostCells, dtwAvx512::aboveSmallCostCells,
+                dtwAvx2::Lanes::rangeBits, 8};
     case DtwLanes::Avx2:
-        return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells, 4};
+        return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells,
+                dtwAvx2::wholeRowCostCells, dtwAvx2::aboveSmallCostCells,
+                dtwAvx2::Lanes::rangeBits, 4};
 #endif
     default:
-        return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust, dtwPortable::costCells, 1};
+        return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust,
+                dtwPortable::costCells, dtwPortable::wholeRowCostCells,
+                dtwPortable::aboveSmallCostCells, dtwPortable::Lanes::rangeBits, 1};
     }
 }
 
 constexpr std::size_t kPad = 2;          // columns -2 and -1 of every row
 constexpr std::size_t kSlack = 8;        // a lane group never reads past this
 constexpr std::size_t kMaxLaneK = 4096;  // wider frames: the transposed chunk would be too big
-constexpr std::uint32_t kTameBits = 0x5F000000u;  // 2^63 as a single
 
 // Every distance of [p, p + count) at most 2^63, none a NaN: the bits of nonnegative singles
 // order like their values, and a NaN's (of either sign) lie above those of 2^63.
@@ -136,6 +147,44 @@ inline bool hasNan(const double* frame, std::size_t k)
         nan = nan || frame[c] != frame[c];
     }
     return nan;
+}
+
+// When the sums of a cost row are exact in double, from the range of the singles it adds (the
+// costs and distances it reads, FLT_MAX left out of the greatest). A single's unit (its last
+// place) is a power of two; if every term that is not zero has a unit of at least u, every sum
+// of terms is a multiple of u, and a candidate adds three terms, so while three times the
+// greatest term is below 2^53 u each sum is a multiple of u below 2^53 u, which double holds
+// exactly (and so does extended). Returns the least single whose unit is at least the least such
+// u: every term zero or at least that much makes every sum exact. A NaN if the greatest is not
+// finite (infinities, NaNs and negative bits lie above FLT_MAX's): nothing is. Candidates that
+// start at FLT_MAX are FLT_MAX in both formats while the distances are tame (the caller's test).
+inline float smallestExactTerm(std::uint32_t greatestBits)
+{
+    if (greatestBits >= kFltMaxBits) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+    float greatest = 0.0f;
+    std::memcpy(&greatest, &greatestBits, sizeof greatest);
+    const double bound = 3.0 * static_cast<double>(greatest);  // exact
+    if (bound == 0.0) {
+        return 0.0f;
+    }
+    // bound in [2^e, 2^(e+1)): u = 2^(e - 52) will do, and a normal single of at least 2^(e - 29)
+    // has a unit of at least that; every single has a unit of at least 2^-149.
+    const int e = std::ilogb(bound);
+    return e - 52 <= -149 ? 0.0f : std::ldexp(1.0f, e - 29);
+}
+
+// Whether every term is zero or at least `smallest`, from the least one's bits (never for a NaN).
+inline bool termsAtLeast(std::uint32_t leastBits, float smallest)
+{
+    return smallest == smallest && (leastBits == SingleRange::kNoLow || leastBits >= singleBits(smallest));
+}
+
+// Whether every sum of a row whose terms have the range r is exact.
+inline bool rowSumsExact(SingleRange r)
+{
+    return termsAtLeast(r.lo, smallestExactTerm(r.hi));
 }
 
 // When a row's certificates keep failing, the next rows go straight to extended, for longer each
@@ -222,6 +271,10 @@ struct alignas(64) Worker {
     Backoff robustRows;  // rows to try with the robust distance certificate
     Backoff costBackoff;
     std::size_t transposed = SIZE_MAX;  // the chunk s2t holds
+    // The range of each rolling row as it is filled: g over columns -2.., d over -1.. (the
+    // first distance row of a tile over 0.., since its column -1 is never read).
+    SingleRange gRange[3];
+    SingleRange dRange[2];
 };
 
 inline std::size_t workerBytes(const Problem& p)
@@ -259,9 +312,9 @@ inline void carveWorker(Worker& w, unsigned char* block, const Problem& p)
 
 // Distances of frame `i` (from 0) over the tile's columns [c0, c0 + width). The lanes take the
 // whole groups; the few cells of a tail, and every uncertified cell, are done in extended.
-// Returns whether every distance is tame.
+// Returns whether every distance is tame; with lanes, merges their range into `range`.
 inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, std::size_t i,
-                            std::size_t c0, std::size_t width, float* out)
+                            std::size_t c0, std::size_t width, float* out, SingleRange* range)
 {
     const double* frame = p.s1 + i * p.k;
     if (p.k == 0) {
@@ -272,7 +325,11 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
     // lanes also take only quiet NaNs without payload (see transposeChunk).
     if (p.lanes == DtwLanes::Exact || w.distanceBackoff.useExact() || hasNan(frame, p.k)) {
         distanceRow(frame, p.s2 + c0 * p.k, width, p.k, out);
-        return p.lanes == DtwLanes::Exact || tame(out, width);
+        if (p.lanes == DtwLanes::Exact) {
+            return true;
+        }
+        lanes.range(out, width, range);
+        return tame(out, width);
     }
     // Failing rows first move on to the robust certificate, which costs a little more; if that
     // fails as well, to extended.
@@ -280,26 +337,33 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
     const std::size_t whole = width - width % lanes.width;
     bool isTame = true;
     std::size_t failed = (robust ? lanes.robustDistance : lanes.distance)(
-        frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame);
+        frame, w.s2t, p.chunkColumns, p.k, whole, out, w.fails, &isTame, range);
     for (std::size_t x = whole; x < width; ++x) {
         w.fails[failed++] = static_cast<int>(x);
     }
     for (std::size_t f = 0; f < failed; ++f) {
         const std::size_t x = static_cast<std::size_t>(w.fails[f]);
         out[x] = frameDistance(frame, p.s2 + (c0 + x) * p.k, p.k);
+        range->take(singleBits(out[x]));
         isTame = isTame && tame(out + x, 1);
     }
     (robust ? w.distanceBackoff : w.robustRows).record(failed, width);
     return isTame;
 }
 
-// Costs and codes of one tile row; g2, g1, dPrev, d as in costRow.
+// Costs and codes of one tile row; g2, g1, dPrev, d as in costRow. costTerms and distanceTerms
+// are the ranges of the rows it adds; with lanes, the range of the costs stored is merged into
+// `range`.
 inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, const float* g2,
                         const float* g1, const float* dPrev, const float* d, bool distancesTame,
-                        std::size_t c0, std::size_t width, float* out, std::uint8_t* codes)
+                        SingleRange costTerms, SingleRange distanceTerms, std::size_t c0,
+                        std::size_t width, float* out, std::uint8_t* codes, SingleRange* range)
 {
     if (p.lanes == DtwLanes::Exact || w.costBackoff.useExact()) {
         costRow(g2, g1, dPrev, d, c0, width, out, codes);
+        if (p.lanes != DtwLanes::Exact) {
+            lanes.range(out, width, range);
+        }
         return;
     }
     // Candidates on an unreached cell are FLT_MAX in both formats only while the distances
@@ -307,7 +371,16 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
     const float unreached = distancesTame && tame(d - 1, 1) ? kUnreached
                                 : std::numeric_limits<float>::quiet_NaN();
     const std::size_t whole = width - width % lanes.width;
-    std::size_t failed = lanes.cost(g2, g1, dPrev, d, whole, unreached, out, codes, w.fails);
+    // The whole row exact, or all but cells with a small distance, or each sum to be tested.
+    SingleRange terms = costTerms;
+    terms.merge(distanceTerms);
+    const float small = smallestExactTerm(terms.hi);
+    CostCells piece = lanes.cost;
+    if (unreached == kUnreached && termsAtLeast(costTerms.lo, small)) {
+        piece = termsAtLeast(distanceTerms.lo, small) ? lanes.wholeRowCost : lanes.aboveSmallCost;
+    }
+    std::size_t failed =
+        piece(g2, g1, dPrev, d, whole, unreached, small, out, codes, w.fails, range);
     for (std::size_t x = whole; x < width; ++x) {
         w.fails[failed++] = static_cast<int>(x);
     }
@@ -315,6 +388,7 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
         const std::size_t x = static_cast<std::size_t>(w.fails[f]);
         const CostCell cell = costCell(g2, g1, dPrev, d, static_cast<std::ptrdiff_t>(x));
         out[x] = cell.cost;
+        range->take(singleBits(cell.cost));
         setCode(codes, x, cell.code);
     }
     if (c0 == 0) {
@@ -336,6 +410,18 @@ inline void transposeChunk(const Problem& p, Worker& w, std::size_t c0, std::siz
             w.s2t[c * p.chunkColumns + x] = v == v ? v : nan;
         }
     }
+}
+
+// The range of row[-lead .. count).
+inline SingleRange rowRange(const LaneRows& lanes, const float* row, std::size_t lead,
+                            std::size_t count)
+{
+    SingleRange r;
+    for (std::size_t c = 1; c <= lead; ++c) {
+        r.take(singleBits(row[-static_cast<std::ptrdiff_t>(c)]));
+    }
+    lanes.range(row, count, &r);
+    return r;
 }
 
 inline void copyColumns(float* to, const float* from, std::size_t count)
@@ -379,6 +465,12 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
         }
     }
     bool aboveTame = !lanes || tame(w.d[0], width);
+    if (lanes) {
+        for (int r = 0; r < 2; ++r) {
+            w.gRange[r] = rowRange(laneRows, w.g[r], kPad, width);
+        }
+        w.dRange[0] = rowRange(laneRows, w.d[0], 0, width);
+    }
 
     for (std::size_t r = 0; r < rows; ++r) {
         const std::size_t i = r0 + r;
@@ -396,9 +488,21 @@ inline void runTile(Problem& p, Worker& w, const LaneRows& laneRows, std::size_t
             out[-1] = carry.g[2 * r + 1];
             d[-1] = carry.d[r];
         }
-        const bool rowTame = distanceTileRow(p, w, laneRows, i, c0, width, d);
-        costTileRow(p, w, laneRows, g2, g1, dPrev, d, rowTame && aboveTame, c0, width, out,
-                    p.codes + i * p.stride + c0 / 4);
+        // Each row's range: its lead columns here, the rest from whoever stores it.
+        SingleRange& dRange = w.dRange[(r + 1) % 2];
+        dRange = SingleRange{};
+        dRange.take(singleBits(d[-1]));
+        const bool rowTame = distanceTileRow(p, w, laneRows, i, c0, width, d, &dRange);
+        SingleRange distanceTerms = dRange;
+        distanceTerms.merge(w.dRange[r % 2]);
+        SingleRange costTerms = w.gRange[r % 3];
+        costTerms.merge(w.gRange[(r + 1) % 3]);
+        SingleRange& gRange = w.gRange[(r + 2) % 3];
+        gRange = SingleRange{};
+        gRange.take(singleBits(out[-2]));
+        gRange.take(singleBits(out[-1]));
+        costTileRow(p, w, laneRows, g2, g1, dPrev, d, rowTame && aboveTame, costTerms,
+                    distanceTerms, c0, width, out, p.codes + i * p.stride + c0 / 4, &gRange);
         aboveTame = rowTame;
         if (width >= 2) {
             carry.g[2 * r] = out[width - 2];
