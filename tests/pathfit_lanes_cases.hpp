@@ -368,6 +368,13 @@ TEST(DtwLanes, CertifiedDistancesAreTheExtendedOnes)
         default: return std::uniform_real_distribution<double>(-2, 2)(r);
         }
     };
+    // Rounded on the bits, these carry into the exponent: infinity, as in extended.
+    const auto nearLargest = [](R& r) {
+        const std::uint64_t bits = 0x7FEFFFFFFFFFFFFFull - r() % (1u << 20);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        return r() % 2 ? v : -v;
+    };
     const auto singleFeature = [](R& r) {
         return double(float(std::uniform_real_distribution<double>(-1, 1)(r)) * (1 + r() % 2));
     };
@@ -385,6 +392,12 @@ TEST(DtwLanes, CertifiedDistancesAreTheExtendedOnes)
         {"wide", 3, wide, wide, 1.0},
         {"overflowing-squares", 2, overflowing, uniform, 1.0},
         {"special", 3, special, special, 1.0},
+        // One component takes a shorter path: only ties and NaNs fail there.
+        {"special-k1", 1, special, special, 1.0},
+        {"tiny-differences-k1", 1, zeroOrTiny, zeroOrTiny, 1.0},
+        {"single-subnormal-differences-k1", 1, subnormalDiffs, zeroOrTiny, 1.0},
+        {"wide-k1", 1, wide, wide, 1.0},
+        {"near-the-largest-double-k1", 1, nearLargest, zeroOrTiny, 1.0},
         // Features that were singles: many differences land on midpoints, exactly; the robust
         // certificate passes them.
         {"single-features", 13, singleFeature, singleFeature, 1.0},

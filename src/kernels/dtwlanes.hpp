@@ -110,6 +110,7 @@ struct Lanes {
     static M lt(V a, V b) { return a < b; }
     static M ge(V a, V b) { return a >= b; }
     static M none() { return false; }
+    static M nonZero(V v) { return v != 0.0; }
     static M andM(M a, M b) { return a && b; }
     static M orM(M a, M b) { return a || b; }
     static M notM(M a) { return !a; }
@@ -217,6 +218,7 @@ struct Lanes {
     static M lt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
     static M ge(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GE_OQ); }
     static M none() { return _mm256_setzero_pd(); }
+    static M nonZero(V v) { return _mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_NEQ_UQ); }
     static M andM(M a, M b) { return _mm256_and_pd(a, b); }
     static M orM(M a, M b) { return _mm256_or_pd(a, b); }
     static M notM(M a) { return _mm256_xor_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(-1))); }
@@ -379,6 +381,10 @@ struct Lanes {
     static M lt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
     static M ge(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
     static M none() { return 0; }
+    static M nonZero(V v)
+    {
+        return _mm512_test_epi64_mask(_mm512_castpd_si512(v), _mm512_castpd_si512(v));
+    }
     static M andM(M a, M b) { return static_cast<M>(a & b); }
     static M orM(M a, M b) { return static_cast<M>(a | b); }
     static M notM(M a) { return static_cast<M>(~a); }
