@@ -169,10 +169,18 @@ inline float smallestExactTerm(std::uint32_t greatestBits)
     if (bound == 0.0) {
         return 0.0f;
     }
-    // bound in [2^e, 2^(e+1)): u = 2^(e - 52) will do, and a normal single of at least 2^(e - 29)
-    // has a unit of at least that; every single has a unit of at least 2^-149.
-    const int e = std::ilogb(bound);
-    return e - 52 <= -149 ? 0.0f : std::ldexp(1.0f, e - 29);
+    // bound in [2^e, 2^(e+1)) (a normal double): u = 2^(e - 52) will do, and a normal single of
+    // at least 2^(e - 29) has a unit of at least that; every single has a unit of at least 2^-149.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &bound, sizeof bits);
+    const int e = static_cast<int>(bits >> 52) - 1023;
+    if (e - 52 <= -149) {
+        return 0.0f;
+    }
+    const std::uint32_t smallest = static_cast<std::uint32_t>(e - 29 + 127) << 23;
+    float f = 0.0f;
+    std::memcpy(&f, &smallest, sizeof f);
+    return f;
 }
 
 // Whether every term is zero or at least `smallest`, from the least one's bits (never for a NaN).
