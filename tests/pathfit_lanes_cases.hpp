@@ -242,6 +242,7 @@ struct LanePiece {
     std::size_t width;
     mexsig::DistanceCells distance;
     mexsig::CostCells cost;
+    mexsig::CostCells unnotedCost;
     mexsig::CostCells wholeRowCost;
     mexsig::CostCells aboveSmallCost;
 };
@@ -251,10 +252,10 @@ std::vector<LanePiece> piecesHere()
     std::vector<LanePiece> pieces;
     for (auto lanes : lanesHere()) {
         const auto rows = mexsig::laneRows(lanes);
-        pieces.push_back({lanes, false, rows.width, rows.distance, rows.cost, rows.wholeRowCost,
-                          rows.aboveSmallCost});
-        pieces.push_back({lanes, true, rows.width, rows.robustDistance, rows.cost,
+        pieces.push_back({lanes, false, rows.width, rows.distance, rows.cost, rows.unnotedCost,
                           rows.wholeRowCost, rows.aboveSmallCost});
+        pieces.push_back({lanes, true, rows.width, rows.robustDistance, rows.cost,
+                          rows.unnotedCost, rows.wholeRowCost, rows.aboveSmallCost});
     }
     return pieces;
 }
@@ -587,6 +588,19 @@ TEST(DtwLanes, CertifiedCostsAreTheExtendedOnes)
                 };
                 expectExtended(certified);
                 worst = std::max(worst, double(failed) / double(count));
+                // Without noting the range, the same cells, codes and failures.
+                {
+                    std::vector<float> out2(count + 8);
+                    std::vector<std::uint8_t> codes2(codes.size());
+                    std::vector<int> fails2(count);
+                    mexsig::SingleRange untouched;
+                    EXPECT_EQ(piece.unnotedCost(a, b, up, here, count, unreached, 0.0f, out2.data(),
+                                                codes2.data(), fails2.data(), &untouched),
+                              failed);
+                    EXPECT_EQ(std::memcmp(out.data(), out2.data(), count * sizeof(float)), 0);
+                    EXPECT_EQ(codes, codes2);
+                    EXPECT_TRUE(std::equal(fails.begin(), fails.begin() + long(failed), fails2.begin()));
+                }
 
                 // The pieces that test less, where the row's terms allow them.
                 mexsig::SingleRange costs;

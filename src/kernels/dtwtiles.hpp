@@ -97,6 +97,7 @@ struct LaneRows {
     DistanceCells distance;
     DistanceCells robustDistance;
     CostCells cost;
+    CostCells unnotedCost;     // the same, leaving the range alone
     CostCells wholeRowCost;    // see CostCheck
     CostCells aboveSmallCost;
     RangeBits range;  // of rows the lanes did not store
@@ -109,16 +110,17 @@ inline LaneRows laneRows(DtwLanes lanes)
 #if defined(MEXSIG_DTW_X86)
     case DtwLanes::Avx512:
         return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells,
-                dtwAvx512::wholeRowCostCells, dtwAvx512::aboveSmallCostCells,
+                dtwAvx512::unnotedCostCells, dtwAvx512::wholeRowCostCells, dtwAvx512::aboveSmallCostCells,
                 dtwAvx2::Lanes::rangeBits, 8};
     case DtwLanes::Avx2:
         return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells,
-                dtwAvx2::wholeRowCostCells, dtwAvx2::aboveSmallCostCells,
+                dtwAvx2::unnotedCostCells, dtwAvx2::wholeRowCostCells, dtwAvx2::aboveSmallCostCells,
                 dtwAvx2::Lanes::rangeBits, 4};
 #endif
     default:
         return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust,
-                dtwPortable::costCells, dtwPortable::wholeRowCostCells,
+                dtwPortable::costCells, dtwPortable::unnotedCostCells,
+                dtwPortable::wholeRowCostCells,
                 dtwPortable::aboveSmallCostCells, dtwPortable::Lanes::rangeBits, 1};
     }
 }
@@ -148,6 +150,9 @@ inline bool hasNan(const double* frame, std::size_t k)
     }
     return nan;
 }
+
+// What a row not looked at counts as: it passes no test.
+constexpr SingleRange kWidestRange{1u, 0xFFFFFFFFu};
 
 // When the sums of a cost row are exact in double, from the range of the singles it adds (the
 // costs and distances it reads, FLT_MAX left out of the greatest). A single's unit (its last
@@ -336,8 +341,15 @@ inline bool distanceTileRow(const Problem& p, Worker& w, const LaneRows& lanes, 
         if (p.lanes == DtwLanes::Exact) {
             return true;
         }
-        lanes.range(out, width, range);
-        return tame(out, width);
+        // Wild rows (a NaN frame among them) are not looked at: the rows that read them test
+        // each sum anyway.
+        const bool rowTame = tame(out, width);
+        if (rowTame) {
+            lanes.range(out, width, range);
+        } else {
+            *range = kWidestRange;
+        }
+        return rowTame;
     }
     // Failing rows first move on to the robust certificate, which costs a little more; if that
     // fails as well, to extended.
@@ -369,9 +381,7 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
 {
     if (p.lanes == DtwLanes::Exact || w.costBackoff.useExact()) {
         costRow(g2, g1, dPrev, d, c0, width, out, codes);
-        if (p.lanes != DtwLanes::Exact) {
-            lanes.range(out, width, range);
-        }
+        *range = kWidestRange;
         return;
     }
     // Candidates on an unreached cell are FLT_MAX in both formats only while the distances
@@ -383,12 +393,17 @@ inline void costTileRow(const Problem& p, Worker& w, const LaneRows& lanes, cons
     SingleRange terms = costTerms;
     terms.merge(distanceTerms);
     const float small = smallestExactTerm(terms.hi);
-    CostCells piece = lanes.cost;
+    // Rows with wild distances (hard data) skip noting the range of their costs, which then
+    // counts as the widest there is: the two rows that read them test each sum.
+    CostCells piece = unreached == kUnreached ? lanes.cost : lanes.unnotedCost;
     if (unreached == kUnreached && termsAtLeast(costTerms.lo, small)) {
         piece = termsAtLeast(distanceTerms.lo, small) ? lanes.wholeRowCost : lanes.aboveSmallCost;
     }
     std::size_t failed =
         piece(g2, g1, dPrev, d, whole, unreached, small, out, codes, w.fails, range);
+    if (piece == lanes.unnotedCost) {
+        *range = kWidestRange;
+    }
     for (std::size_t x = whole; x < width; ++x) {
         w.fails[failed++] = static_cast<int>(x);
     }
