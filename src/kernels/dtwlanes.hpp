@@ -186,8 +186,8 @@ struct Lanes {
         _mm_storeu_ps(p, f);
         const __m128i b = _mm_castps_si128(f);
         r.lo = _mm_min_epu32(r.lo, _mm_sub_epi32(b, _mm_set1_epi32(1)));
-        r.hi = _mm_max_epu32(
-            r.hi, _mm_andnot_si128(_mm_cmpeq_epi32(b, _mm_set1_epi32(static_cast<int>(kFltMaxBits))), b));
+        const __m128i top = _mm_cmpeq_epi32(b, _mm_set1_epi32(static_cast<int>(kFltMaxBits)));
+        r.hi = _mm_max_epu32(r.hi, _mm_andnot_si128(top, b));
     }
     static void storeCounted(float* p, V v, M, Range& r) { storeNoting(p, v, r); }
     static constexpr bool kTamesByRange = false;
@@ -338,8 +338,8 @@ struct Lanes {
         storeSingle(p, v);
         const __m512i b = _mm512_castpd_si512(v);
         r.lo = _mm512_mask_min_epu64(r.lo, _mm512_test_epi64_mask(b, b), r.lo, b);
-        r.hi = _mm512_mask_max_epu64(r.hi, _mm512_cmpneq_epu64_mask(b, _mm512_set1_epi64(kFltMaxDouble)),
-                                     r.hi, b);
+        const __mmask8 notTop = _mm512_cmpneq_epu64_mask(b, _mm512_set1_epi64(kFltMaxDouble));
+        r.hi = _mm512_mask_max_epu64(r.hi, notTop, r.hi, b);
     }
     // Distances: the least over the lanes `counted`, none of them zero (the others the caller
     // recomputes and notes itself), FLT_MAX kept in the greatest, which then tells whether every

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <atomic>
 #include <limits>
 #include <new>
@@ -110,12 +109,12 @@ inline LaneRows laneRows(DtwLanes lanes)
 #if defined(MEXSIG_DTW_X86)
     case DtwLanes::Avx512:
         return {dtwAvx512::distanceCells, dtwAvx512::distanceCellsRobust, dtwAvx512::costCells,
-                dtwAvx512::unnotedCostCells, dtwAvx512::wholeRowCostCells, dtwAvx512::aboveSmallCostCells,
-                dtwAvx2::Lanes::rangeBits, 8};
+                dtwAvx512::unnotedCostCells, dtwAvx512::wholeRowCostCells,
+                dtwAvx512::aboveSmallCostCells, dtwAvx2::Lanes::rangeBits, 8};
     case DtwLanes::Avx2:
         return {dtwAvx2::distanceCells, dtwAvx2::distanceCellsRobust, dtwAvx2::costCells,
-                dtwAvx2::unnotedCostCells, dtwAvx2::wholeRowCostCells, dtwAvx2::aboveSmallCostCells,
-                dtwAvx2::Lanes::rangeBits, 4};
+                dtwAvx2::unnotedCostCells, dtwAvx2::wholeRowCostCells,
+                dtwAvx2::aboveSmallCostCells, dtwAvx2::Lanes::rangeBits, 4};
 #endif
     default:
         return {dtwPortable::distanceCells, dtwPortable::distanceCellsRobust,
@@ -191,7 +190,8 @@ inline float smallestExactTerm(std::uint32_t greatestBits)
 // Whether every term is zero or at least `smallest`, from the least one's bits (never for a NaN).
 inline bool termsAtLeast(std::uint32_t leastBits, float smallest)
 {
-    return smallest == smallest && (leastBits == SingleRange::kNoLow || leastBits >= singleBits(smallest));
+    return smallest == smallest &&
+           (leastBits == SingleRange::kNoLow || leastBits >= singleBits(smallest));
 }
 
 // Whether every sum of a row whose terms have the range r is exact.
