@@ -66,6 +66,16 @@ struct SingleRange {
     }
 };
 
+// Lane ranges kept as one less than the least bits (zero wraps to the largest word, out of the
+// way of the minimum) and as the greatest bits (FLT_MAX already zero), merged into r.
+inline void mergeLaneRanges(const std::uint32_t* lessOne, const std::uint32_t* hi, int lanes,
+                            SingleRange* r)
+{
+    for (int i = 0; i < lanes; ++i) {
+        r->merge({lessOne[i] + 1u == 0 ? SingleRange::kNoLow : lessOne[i] + 1u, hi[i]});
+    }
+}
+
 // Codes of lanes: 2 (diagonal) less 1 where code 1 was taken, plus 1 where code 3 was; the two
 // masks never share a lane, so no lane borrows from its neighbour.
 inline unsigned packCodes(unsigned take1, unsigned take3, unsigned diagonals)
@@ -173,8 +183,7 @@ struct Lanes {
     static V load(const double* p) { return _mm256_loadu_pd(p); }
     static V loadSingle(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
     static void storeSingle(float* p, V v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
-    // In the bits: zeros become the largest word before the minimum (one less, wrapping), the
-    // largest single becomes zero before the maximum.
+    // In the bits of the singles, as mergeLaneRanges takes them.
     struct Range {
         __m128i lo;
         __m128i hi;
@@ -197,9 +206,7 @@ struct Lanes {
         alignas(16) std::uint32_t hi[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(lo), r.lo);
         _mm_store_si128(reinterpret_cast<__m128i*>(hi), r.hi);
-        for (int i = 0; i < 4; ++i) {
-            out->merge({lo[i] + 1u == 0 ? SingleRange::kNoLow : lo[i] + 1u, hi[i]});
-        }
+        mergeLaneRanges(lo, hi, 4, out);
     }
     // A cross-lane shift costs two shuffles here, more than converting again.
     static constexpr bool kCarry = false;
@@ -263,8 +270,7 @@ struct Lanes {
     {
         codes[x >> 2] = static_cast<std::uint8_t>(packCodes(take1, take3, 0xAA));
     }
-    // Zeros become the largest word before the minimum (one less, wrapping), the largest single
-    // becomes zero before the maximum.
+    // As storeNoting keeps them, eight singles at a time.
     static void rangeBits(const float* p, std::size_t count, SingleRange* r)
     {
         const __m256i one = _mm256_set1_epi32(1);
@@ -281,9 +287,7 @@ struct Lanes {
         alignas(32) std::uint32_t h[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(l), lo);
         _mm256_store_si256(reinterpret_cast<__m256i*>(h), hi);
-        for (int i = 0; i < 8; ++i) {
-            r->merge({l[i] + 1u == 0 ? SingleRange::kNoLow : l[i] + 1u, h[i]});
-        }
+        mergeLaneRanges(l, h, 8, r);
         for (; x < count; ++x) {
             r->take(singleBits(p[x]));
         }
