@@ -76,6 +76,16 @@ inline void mergeLaneRanges(const std::uint32_t* lessOne, const std::uint32_t* h
     }
 }
 
+// Appends cell x + l to fails for each bit l of bad; returns the new count.
+inline std::size_t listFailures(unsigned bad, std::size_t x, int* fails, std::size_t failed)
+{
+    while (bad != 0) {
+        fails[failed++] = static_cast<int>(x) + __builtin_ctz(bad);
+        bad &= bad - 1;
+    }
+    return failed;
+}
+
 // Codes of lanes: 2 (diagonal) less 1 where code 1 was taken, plus 1 where code 3 was; the two
 // masks never share a lane, so no lane borrows from its neighbour.
 inline unsigned packCodes(unsigned take1, unsigned take3, unsigned diagonals)

@@ -9,17 +9,8 @@ import tempfile
 import numpy as np
 from scipy import signal
 
-
-def stable_sections(rng, count):
-    """Random sections with poles and zeros inside the unit circle, denominators normalised."""
-    sos = np.zeros((count, 6))
-    for c in range(count):
-        r, theta = rng.uniform(0.3, 0.97), rng.uniform(0.05, 3.0)
-        zr, ztheta = rng.uniform(0.0, 1.2), rng.uniform(0.0, 3.1)
-        gain = rng.uniform(0.1, 2.0)
-        sos[c, :3] = gain * np.array([1.0, -2.0 * zr * np.cos(ztheta), zr * zr])
-        sos[c, 3:] = [1.0, -2.0 * r * np.cos(theta), r * r]
-    return sos
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python"))
+from signals import stable_sections  # noqa: E402  (the Python tests' own sections)
 
 
 def run_biqchain(mex_dir, x, coeffs, state):
@@ -49,7 +40,7 @@ def main():
     failures = 0
     checks = 0
     for count, samples, from_rest in ((1, 500, True), (5, 4000, False), (12, 2500, False)):
-        sos = stable_sections(rng, count)
+        _, sos = stable_sections(rng, count)
         x = rng.standard_normal(samples)
         zi = np.zeros((count, 2)) if from_rest else rng.standard_normal((count, 2)) * 0.5
         coeffs = np.column_stack([sos[:, 0], sos[:, 1], sos[:, 2], sos[:, 4], sos[:, 5]])
